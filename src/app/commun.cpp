@@ -1,0 +1,68 @@
+#include "commun.h"
+
+#include <QLocale>
+
+namespace app {
+
+namespace {
+
+int majorOf(const QString& revision)
+{
+    const QString head = revision.size() > 1 && revision[1] == '.' ? revision.left(1) : revision.left(2);
+    return head.toInt();
+}
+
+} // namespace
+
+int VersionMajeure(Etat& e)
+{
+    return e.swApp ? majorOf(e.swApp->RevisionNumber()) : 0;
+}
+
+void ActiveFeuille(Etat& e)
+{
+    if (!e.swDessin) return;
+    if (VersionMajeure(e) > 12) {
+        if (auto sheet = e.swDessin->GetCurrentSheet()) sheet->Activate(true);
+        return;
+    }
+    auto first = e.swDessin->GetFirstView();
+    if (!first) return;
+    if (auto next = first->GetNextView()) e.swDessin->ActivateView(next->Name());
+    e.swDessin->SelectByID(first->Name(), "SHEET", 0, 0, 0);
+    e.swDessin->EditSketch();
+}
+
+QString CalqueAnnotation(Etat& e, host::Annotation& annotation)
+{
+    const QString name = annotation.Layer();
+    if (!name.isEmpty()) return name;
+    const std::vector<double> props = annotation.GetProperties();
+    if (props.size() < 4 || props[3] == -1) return {};
+    auto layers = e.swCalques ? e.swCalques : (e.swDessin ? e.swDessin->GetLayerManager() : nullptr);
+    if (!layers) return {};
+    auto layer = layers->GetLayerByIndex(int(props[3]));
+    return layer ? layer->Name() : QString();
+}
+
+void LitDecalageEsquisse(Etat& e)
+{
+    if (!e.swDessin) return;
+    auto sheet = e.swDessin->GetFirstView();
+    auto sketch = sheet ? sheet->GetSketch() : nullptr;
+    if (!sketch) return;
+    const std::vector<double> t = sketch->GetTransformData();
+    if (t.size() > 10) e.DecalageEsquisse = QPointF(t[9], t[10]);
+}
+
+QString ConvDecimal(const QString& text)
+{
+    const QString half = QLocale().toString(0.5);
+    const QChar sep = half.size() > 1 ? half[1] : QChar('.');
+    QString out = text;
+    if (sep != ',') out.replace(',', '.');
+    else out.replace('.', ',');
+    return out;
+}
+
+} // namespace app

@@ -1,0 +1,19 @@
+// Small operations on the working drawing that many modules share.
+#pragma once
+
+#include "etat.h"
+
+namespace app {
+
+// The host's major version, from its revision text ("16.2.0" -> 16, "9.1" -> 9).
+int VersionMajeure(Etat& e);
+// Brings the drawing back to the editing of its sheet. Never fails.
+void ActiveFeuille(Etat& e);
+// The name of an annotation's layer, empty when it lies on none.
+QString CalqueAnnotation(Etat& e, host::Annotation& annotation);
+// Reads the translation of the sheet's sketch into DecalageEsquisse.
+void LitDecalageEsquisse(Etat& e);
+// The number text with the system's decimal separator.
+QString ConvDecimal(const QString& text);
+
+} // namespace app

@@ -1,0 +1,335 @@
+#include "drawing_doc.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <set>
+
+namespace drawing {
+
+DrawingDoc::DrawingDoc(Document doc, QString path) : doc_(std::move(doc)), path_(std::move(path))
+{
+    if (doc_.type != DocType::Drawing) return;
+    for (int v = -1; v < int(doc_.views.size()); ++v) {
+        const QStringList bad = engine(v).settle();
+        const QString where = v < 0 ? doc_.sheetName : doc_.views[v].name;
+        for (const auto& b : bad) problems_ << where + " : " + b;
+    }
+    rebuild();
+    modified_ = false;
+}
+
+QString DrawingDoc::title() const
+{
+    return path_.isEmpty() ? QString("Sans titre") : QFileInfo(path_).fileName();
+}
+
+SketchEngine& DrawingDoc::engine(int view)
+{
+    auto& e = engines_[view];
+    if (!e) e = std::make_unique<SketchEngine>(sketch(view));
+    return *e;
+}
+
+QPointF DrawingDoc::sketchToSheet(int view, QPointF p) const
+{
+    return view < 0 ? p - doc_.sketchOffset : p + doc_.views[view].position;
+}
+
+QPointF DrawingDoc::sheetToSketch(int view, QPointF p) const
+{
+    return view < 0 ? p + doc_.sketchOffset : p - doc_.views[view].position;
+}
+
+int DrawingDoc::viewIndex(const QString& name) const
+{
+    for (size_t i = 0; i < doc_.views.size(); ++i)
+        if (doc_.views[i].name.trimmed() == name.trimmed()) return int(i);
+    return -1;
+}
+
+void DrawingDoc::index()
+{
+    where_.clear();
+    for (int v = -1; v < int(doc_.views.size()); ++v) {
+        Sketch& sk = sketch(v);
+        for (size_t i = 0; i < sk.points.size(); ++i)
+            where_[sk.points[i].serial] = {&sk, v, EntityKind::Point, int(i)};
+        for (size_t i = 0; i < sk.segments.size(); ++i)
+            where_[sk.segments[i].serial] = {&sk, v, EntityKind::Segment, int(i)};
+        for (size_t i = 0; i < sk.dimensions.size(); ++i)
+            where_[sk.dimensions[i].serial] = {&sk, v, EntityKind::Dimension, int(i)};
+        for (size_t i = 0; i < sk.notes.size(); ++i)
+            where_[sk.notes[i].serial] = {&sk, v, EntityKind::Note, int(i)};
+    }
+    indexed_ = true;
+}
+
+const Located* DrawingDoc::find(std::uint64_t serial)
+{
+    if (!indexed_) index();
+    auto it = where_.find(serial);
+    return it == where_.end() ? nullptr : &it->second;
+}
+
+void DrawingDoc::structureChanged(int view)
+{
+    indexed_ = false;
+    engine(view).structureChanged();
+    modified_ = true;
+}
+
+double DrawingDoc::value(const Located& d)
+{
+    return engine(d.view).value(*d.dimension());
+}
+
+bool DrawingDoc::write(const Located& d, double v)
+{
+    if (!engine(d.view).write(*d.dimension(), v)) return false;
+    modified_ = true;
+    return true;
+}
+
+void DrawingDoc::setDriving(const Located& d, bool driving)
+{
+    if (d.dimension()->driving == driving) return;
+    engine(d.view).setDriving(*d.dimension(), driving);
+    modified_ = true;
+}
+
+QString DrawingDoc::fullName(const Located& d) const
+{
+    return d.dimension()->name + "@" + (d.view < 0 ? doc_.sheetName : doc_.views[d.view].name);
+}
+
+Located* DrawingDoc::dimensionByName(const QString& name)
+{
+    if (!indexed_) index();
+    const int at = name.indexOf('@');
+    const QString shortName = at < 0 ? name : name.left(at);
+    const QString sketchName = at < 0 ? QString() : name.mid(at + 1);
+    for (auto& [serial, loc] : where_) {
+        if (loc.kind != EntityKind::Dimension || loc.dimension()->name != shortName) continue;
+        if (at < 0 ? loc.view < 0 : fullName(loc) == name) return &loc;
+    }
+    (void)sketchName;
+    return nullptr;
+}
+
+bool DrawingDoc::activateView(const QString& name)
+{
+    const int v = viewIndex(name);
+    if (v < 0) return false;
+    editedView_ = v;
+    return true;
+}
+
+void DrawingDoc::select(const Selected& s, bool append)
+{
+    if (!append) selection_.clear();
+    for (const auto& e : selection_)
+        if (e.type == s.type && e.serial == s.serial && e.view == s.view) return;
+    selection_.push_back(s);
+}
+
+QString DrawingDoc::newId(const char* prefix)
+{
+    return QString("%1%2").arg(prefix).arg(doc_.nextSerial);
+}
+
+std::uint64_t DrawingDoc::addPoint(QPointF p)
+{
+    Point pt;
+    pt.id = newId("p");
+    pt.x = p.x();
+    pt.y = p.y();
+    pt.layer = doc_.currentLayer;
+    pt.serial = doc_.nextSerial++;
+    sketch(editedView_).points.push_back(pt);
+    structureChanged(editedView_);
+    return pt.serial;
+}
+
+std::uint64_t DrawingDoc::addLine(QPointF a, QPointF b)
+{
+    Sketch& sk = sketch(editedView_);
+    const auto pa = addPoint(a), pb = addPoint(b);
+    Segment s;
+    s.id = newId("s");
+    s.kind = SegmentKind::Line;
+    s.p1 = find(pa)->point()->id;
+    s.p2 = find(pb)->point()->id;
+    s.layer = doc_.currentLayer;
+    s.serial = doc_.nextSerial++;
+    sk.segments.push_back(s);
+    structureChanged(editedView_);
+    return s.serial;
+}
+
+std::uint64_t DrawingDoc::addCircle(QPointF c, double r)
+{
+    Sketch& sk = sketch(editedView_);
+    const auto pc = addPoint(c);
+    Segment s;
+    s.id = newId("s");
+    s.kind = SegmentKind::Circle;
+    s.centre = find(pc)->point()->id;
+    s.radius = r;
+    s.layer = doc_.currentLayer;
+    s.serial = doc_.nextSerial++;
+    sk.segments.push_back(s);
+    structureChanged(editedView_);
+    return s.serial;
+}
+
+std::uint64_t DrawingDoc::addArc(QPointF c, QPointF a, QPointF b, bool clockwise)
+{
+    Sketch& sk = sketch(editedView_);
+    const auto pc = addPoint(c), pa = addPoint(a), pb = addPoint(b);
+    Segment s;
+    s.id = newId("s");
+    s.kind = SegmentKind::Arc;
+    s.centre = find(pc)->point()->id;
+    s.p1 = find(pa)->point()->id;
+    s.p2 = find(pb)->point()->id;
+    s.clockwise = clockwise;
+    s.layer = doc_.currentLayer;
+    s.serial = doc_.nextSerial++;
+    sk.segments.push_back(s);
+    structureChanged(editedView_);
+    return s.serial;
+}
+
+bool DrawingDoc::addSplinePoint(int toCome, QPointF p)
+{
+    spline_.push_back(p);
+    if (toCome > 0) return true;
+    std::vector<QPointF> pts;
+    pts.swap(spline_);
+    if (pts.size() < 2) return false;
+    Segment s;
+    s.id = newId("s");
+    s.kind = SegmentKind::Spline;
+    s.closed = pts.size() > 2 && pts.front() == pts.back();
+    if (s.closed) pts.pop_back();
+    s.splinePoints = std::move(pts);
+    s.layer = doc_.currentLayer;
+    s.serial = doc_.nextSerial++;
+    sketch(editedView_).segments.push_back(s);
+    structureChanged(editedView_);
+    return true;
+}
+
+bool DrawingDoc::deleteSelection()
+{
+    std::set<QString> gone;         // point and segment ids
+    std::set<std::uint64_t> serials;  // dimensions and notes
+    std::set<int> views;
+    for (const auto& s : selection_) {
+        const Located* l = s.serial ? find(s.serial) : nullptr;
+        if (!l) continue;
+        views.insert(l->view);
+        if (l->point()) gone.insert(l->point()->id);
+        else if (l->segment()) gone.insert(l->segment()->id);
+        else serials.insert(s.serial);
+    }
+    if (gone.empty() && serials.empty()) return false;
+    for (int v : views) {
+        Sketch& sk = sketch(v);
+        // A segment goes with its points; what refers to a gone entity goes too.
+        for (const auto& g : sk.segments)
+            if (gone.count(g.p1) || gone.count(g.p2) || gone.count(g.centre)) gone.insert(g.id);
+        std::erase_if(sk.segments, [&](const Segment& g) { return gone.count(g.id); });
+        std::erase_if(sk.points, [&](const Point& p) { return gone.count(p.id); });
+        std::erase_if(sk.relations, [&](const Relation& r) {
+            return std::any_of(r.refs.begin(), r.refs.end(), [&](const QString& id) { return gone.count(id); });
+        });
+        std::erase_if(sk.dimensions, [&](const Dimension& d) {
+            return serials.count(d.serial) || gone.count(d.of) ||
+                   std::any_of(d.between.begin(), d.between.end(), [&](const QString& id) { return gone.count(id); });
+        });
+        for (auto& n : sk.notes)
+            if (gone.count(n.attachedTo)) n.attachedTo.clear();
+        std::erase_if(sk.notes, [&](const Note& n) { return serials.count(n.serial); });
+        structureChanged(v);
+    }
+    selection_.clear();
+    return true;
+}
+
+bool DrawingDoc::fixSelection()
+{
+    bool any = false;
+    for (const auto& s : selection_) {
+        const Located* l = s.serial ? find(s.serial) : nullptr;
+        if (!l) continue;
+        Sketch& sk = *l->sketch;
+        std::vector<QString> ids;
+        if (l->point()) ids.push_back(l->point()->id);
+        if (const Segment* g = l->segment()) ids = {g->p1, g->p2, g->centre};
+        for (auto& p : sk.points)
+            if (std::find(ids.begin(), ids.end(), p.id) != ids.end()) p.fixed = any = true;
+        if (any) structureChanged(l->view);
+    }
+    return any;
+}
+
+QPointF DrawingDoc::anchor(const Sketch& sk, SketchEngine& e, const QString& id, const Dimension* d)
+{
+    const SketchIndex& ix = e.index();
+    const auto& x = e.params();
+    auto pointAt = [&](const QString& pid) -> std::optional<QPointF> {
+        const int i = ix.pointIndex(pid);
+        if (i < 0) return std::nullopt;
+        return QPointF(x[2 * i], x[2 * i + 1]);
+    };
+    auto of = [&](const QString& eid) -> std::optional<QPointF> {
+        if (auto p = pointAt(eid)) return p;
+        const Segment* s = ix.segment(eid);
+        if (!s) return std::nullopt;
+        if (s->kind == SegmentKind::Line) return (*pointAt(s->p1) + *pointAt(s->p2)) / 2;
+        if (s->kind == SegmentKind::Spline) return s->splinePoints.front();
+        return pointAt(s->centre);
+    };
+    (void)sk;
+    if (!d) {
+        auto p = of(id);
+        return p ? *p : QPointF(qQNaN(), qQNaN());
+    }
+    QPointF sum;
+    int n = 0;
+    for (const auto& r : d->of.isEmpty() ? d->between : QStringList{d->of})
+        if (auto p = of(r)) sum += *p, ++n;
+    return n ? sum / n : QPointF(qQNaN(), qQNaN());
+}
+
+void DrawingDoc::rebuild()
+{
+    if (doc_.type != DocType::Drawing) return;
+    for (int v = -1; v < int(doc_.views.size()); ++v) {
+        Sketch& sk = sketch(v);
+        SketchEngine& e = engine(v);
+        // Notes attached to a point sit on it; other notes and dimension texts keep their
+        // offset from what they are attached to.
+        for (auto& n : sk.notes) {
+            if (n.attachedTo.isEmpty()) continue;
+            const QPointF a = anchor(sk, e, n.attachedTo, nullptr);
+            if (qIsNaN(a.x())) continue;
+            if (e.index().pointIndex(n.attachedTo) >= 0) {
+                n.at = sketchToSheet(v, a);
+                continue;
+            }
+            auto [it, fresh] = offsets_.try_emplace(n.serial, n.at - sketchToSheet(v, a));
+            n.at = sketchToSheet(v, a) + it->second;
+        }
+        for (auto& d : sk.dimensions) {
+            const QPointF a = anchor(sk, e, {}, &d);
+            if (qIsNaN(a.x())) continue;
+            auto [it, fresh] = offsets_.try_emplace(d.serial, d.at - sketchToSheet(v, a));
+            d.at = sketchToSheet(v, a) + it->second;
+        }
+    }
+}
+
+} // namespace drawing

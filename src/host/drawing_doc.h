@@ -1,0 +1,125 @@
+// One open document of the drawing host: the model, its solved sketches, the selection,
+// the editing state and the geometry operations. The interface objects of
+// host_objects.cpp are thin handles onto it.
+#pragma once
+
+#include "model.h"
+#include "sketch_engine.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace drawing {
+
+enum class EntityKind { Point, Segment, Dimension, Note };
+
+struct Located {
+    Sketch* sketch = nullptr;
+    int view = -1;  // -1: the sheet
+    EntityKind kind = EntityKind::Point;
+    int index = -1;
+    Point* point() const { return kind == EntityKind::Point ? &sketch->points[index] : nullptr; }
+    Segment* segment() const { return kind == EntityKind::Segment ? &sketch->segments[index] : nullptr; }
+    Dimension* dimension() const { return kind == EntityKind::Dimension ? &sketch->dimensions[index] : nullptr; }
+    Note* note() const { return kind == EntityKind::Note ? &sketch->notes[index] : nullptr; }
+};
+
+struct Selected {
+    int type = 0;             // host select type code
+    std::uint64_t serial = 0; // entity, or 0 for the sheet and views
+    int view = -1;            // drawing view (type 12)
+};
+
+class DrawingDoc {
+public:
+    DrawingDoc(Document doc, QString path);
+
+    Document& model() { return doc_; }
+    const QString& path() const { return path_; }
+    void setPath(const QString& p) { path_ = p; }
+    QString title() const;
+    bool modified() const { return modified_; }
+    void setModified(bool m = true) { modified_ = m; }
+    const QStringList& problems() const { return problems_; }
+    // The part of the sheet a window shows (mm); empty: the whole sheet.
+    QRectF visibleArea() const { return visibleArea_; }
+    void setVisibleArea(const QRectF& r) { visibleArea_ = r; }
+
+    // Sketches: -1 the sheet, otherwise a view index.
+    Sketch& sketch(int view) { return view < 0 ? doc_.sheet : doc_.views[view].sketch; }
+    SketchEngine& engine(int view);
+    QPointF sketchToSheet(int view, QPointF p) const;  // mm
+    QPointF sheetToSketch(int view, QPointF p) const;
+    int viewIndex(const QString& name) const;
+
+    // Entities by identity; null when deleted.
+    const Located* find(std::uint64_t serial);
+    void structureChanged(int view);
+
+    // Dimensions.
+    double value(const Located& d);  // mm or degrees
+    bool write(const Located& d, double mmOrDeg);
+    void setDriving(const Located& d, bool driving);
+    QString fullName(const Located& d) const;
+    Located* dimensionByName(const QString& name);  // full or short name
+
+    // Editing state.
+    int editedView() const { return editedView_; }  // -1: the sheet
+    void editSheet() { editedView_ = -1; }
+    bool activateView(const QString& name);
+
+    // Selection.
+    std::vector<Selected>& selection() { return selection_; }
+    void select(const Selected& s, bool append);
+    void clearSelection() { selection_.clear(); }
+    bool deleteSelection();
+    bool fixSelection();
+
+    // Geometry created in the edited sketch (mm, sketch coordinates), on the current layer.
+    std::uint64_t addPoint(QPointF p);
+    std::uint64_t addLine(QPointF a, QPointF b);
+    std::uint64_t addCircle(QPointF c, double r);
+    std::uint64_t addArc(QPointF c, QPointF s, QPointF e, bool clockwise);
+    bool addSplinePoint(int toCome, QPointF p);
+
+    // Re-solves where needed and moves attached notes and dimension texts.
+    void rebuild();
+    void redraw() const
+    {
+        for (const auto& [k, f] : redraw_) f();
+    }
+    int onRedraw(std::function<void()> f)
+    {
+        redraw_[++tokens_] = std::move(f);
+        return tokens_;
+    }
+    void removeRedraw(int t) { redraw_.erase(t); }
+
+private:
+    void index();
+    QString newId(const char* prefix);
+    QPointF anchor(const Sketch& sk, SketchEngine& e, const QString& id, const Dimension* d);
+
+    Document doc_;
+    QString path_;
+    bool modified_ = false;
+    QStringList problems_;
+    QRectF visibleArea_;
+    std::map<int, std::unique_ptr<SketchEngine>> engines_;
+    std::unordered_map<std::uint64_t, Located> where_;
+    bool indexed_ = false;
+    int editedView_ = -1;
+    std::vector<Selected> selection_;
+    std::vector<QPointF> spline_;
+    std::map<std::uint64_t, QPointF> offsets_;  // note and dimension text offsets from their anchor
+    std::map<int, std::function<void()>> redraw_;
+    int tokens_ = 0;
+};
+
+} // namespace drawing

@@ -1,0 +1,65 @@
+// The drawing host: the application object of the host interface, with the documents it
+// has open. Opening, saving and closing are the host's own operations (its File menu).
+#pragma once
+
+#include "host.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace drawing {
+
+class DrawingDoc;
+class DocumentHandle;
+
+class DrawingHost : public host::Application, public std::enable_shared_from_this<DrawingHost> {
+public:
+    static std::shared_ptr<DrawingHost> create();
+    ~DrawingHost() override;
+
+    // Host settings.
+    void setRevisionNumber(const QString& text) { revision_ = text; }
+    void setBackgroundColour(int rgb) { background_ = rgb; }
+
+    // Documents. open() returns null and fills *error (French) when the file is refused.
+    host::Ptr<host::Document> open(const QString& path, QString* error = nullptr);
+    bool save(const host::Ptr<host::Document>& doc, const QString& path, QString* error = nullptr);
+    void close(const host::Ptr<host::Document>& doc);
+    void activate(const host::Ptr<host::Document>& doc);
+    std::vector<host::Ptr<host::Document>> documents();
+    // Problems found when the document was loaded (contradicting or repeated constraints).
+    QStringList problems(const host::Ptr<host::Document>& doc);
+    std::shared_ptr<DrawingDoc> internal(const host::Ptr<host::Document>& doc);
+
+    // host::Application
+    host::Ptr<host::Document> ActiveDoc() override;
+    host::Ptr<host::Document> GetFirstDocument() override;
+    QString RevisionNumber() override { return revision_; }
+    int GetUserPreferenceIntegerValue(int preference) override;
+    bool GetUserPreferenceToggle(int toggle) override;
+    void SetUserPreferenceToggle(int toggle, bool value) override;
+    int onActiveDocChange(std::function<void()> handler) override;
+    void removeHandler(int token) override;
+
+    host::Ptr<host::Document> handle(const std::shared_ptr<DrawingDoc>& d);
+
+private:
+    DrawingHost() = default;
+    void activeChanged();
+
+    QString revision_ = "16.2.0";
+    int background_ = 0xF0E8E0;  // R 224, G 232, B 240
+    std::map<int, bool> toggles_;
+    std::vector<std::shared_ptr<DrawingDoc>> docs_;
+    std::shared_ptr<DrawingDoc> active_;
+    std::map<int, std::function<void()>> handlers_;
+    std::map<DrawingDoc*, std::map<int, std::function<void()>>> destroy_;
+    std::map<DrawingDoc*, std::shared_ptr<DocumentHandle>> keep_;
+    int tokens_ = 0;
+    friend class DocumentHandle;
+};
+
+} // namespace drawing

@@ -1,0 +1,882 @@
+// The interface objects of the drawing host: thin handles onto a DrawingDoc.
+#include "drawing_doc.h"
+#include "drawing_file.h"
+#include "drawing_host.h"
+#include "render.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace drawing {
+
+using namespace host;
+
+namespace {
+
+double mmPerUnit(int unit)
+{
+    static const double f[] = {1, 10, 1000, 25.4, 304.8};
+    return unit >= 0 && unit <= 4 ? f[unit] : 1;
+}
+
+using DocPtr = std::shared_ptr<DrawingDoc>;
+
+class PointHandle;
+class SegmentHandle;
+
+Ptr<host::Object> entityHandle(const DocPtr& doc, std::uint64_t serial);
+
+class EntityBase {
+public:
+    EntityBase(DocPtr d, std::uint64_t s) : doc(std::move(d)), serial(s) {}
+    const Located* loc() const { return doc->find(serial); }
+    DocPtr doc;
+    std::uint64_t serial;
+};
+
+class PointHandle : public SketchPoint, EntityBase {
+public:
+    using EntityBase::EntityBase;
+    double X() override { auto l = loc(); return l ? l->point()->x / 1000 : 0; }
+    double Y() override { auto l = loc(); return l ? l->point()->y / 1000 : 0; }
+    double Z() override { return 0; }
+    QString Layer() override { auto l = loc(); return l ? l->point()->layer : QString(); }
+    void SetLayer(const QString& name) override
+    {
+        if (auto l = loc()) l->point()->layer = name, doc->setModified();
+    }
+    bool Select4(bool append, int) override
+    {
+        auto l = loc();
+        if (!l) return false;
+        doc->select({selSketchPoint, serial, l->view}, append);
+        return true;
+    }
+};
+
+// A point that is no entity of the sketch.
+class LoosePoint : public SketchPoint {
+public:
+    LoosePoint(double x, double y) : x_(x), y_(y) {}
+    double X() override { return x_; }
+    double Y() override { return y_; }
+    double Z() override { return 0; }
+    QString Layer() override { return {}; }
+    void SetLayer(const QString&) override {}
+    bool Select4(bool, int) override { return false; }
+
+private:
+    double x_, y_;
+};
+
+class SegmentHandle : public SketchSegment, EntityBase {
+public:
+    using EntityBase::EntityBase;
+    const Segment* seg() const { auto l = loc(); return l ? l->segment() : nullptr; }
+    int GetType() override
+    {
+        const Segment* s = seg();
+        if (!s) return -1;
+        switch (s->kind) {
+        case SegmentKind::Line: return 0;
+        case SegmentKind::Circle:
+        case SegmentKind::Arc: return 1;
+        case SegmentKind::Spline: return 3;
+        }
+        return -1;
+    }
+    bool IsCircle() override { const Segment* s = seg(); return s && s->kind == SegmentKind::Circle; }
+    Ptr<SketchPoint> pointNamed(const QString& id)
+    {
+        auto l = loc();
+        if (!l || id.isEmpty()) return nullptr;
+        for (const auto& p : l->sketch->points)
+            if (p.id == id) return std::make_shared<PointHandle>(doc, p.serial);
+        return nullptr;
+    }
+    Ptr<SketchPoint> GetStartPoint2() override
+    {
+        const Segment* s = seg();
+        if (!s) return nullptr;
+        if (s->kind == SegmentKind::Circle) return circlePoint();
+        return pointNamed(s->clockwise ? s->p2 : s->p1);
+    }
+    Ptr<SketchPoint> GetEndPoint2() override
+    {
+        const Segment* s = seg();
+        if (!s) return nullptr;
+        if (s->kind == SegmentKind::Circle) return circlePoint();
+        return pointNamed(s->clockwise ? s->p1 : s->p2);
+    }
+    Ptr<SketchPoint> GetCenterPoint2() override
+    {
+        const Segment* s = seg();
+        return s ? pointNamed(s->centre) : nullptr;
+    }
+    double GetRadius() override
+    {
+        auto l = loc();
+        if (!l) return 0;
+        const Segment* s = l->segment();
+        SketchEngine& e = doc->engine(l->view);
+        const int r = e.index().round(s->id);
+        return r < 0 ? 0 : roundRadius(e.index(), r, e.params().data()) / 1000;
+    }
+    int GetRotationDir() override { const Segment* s = seg(); return s && s->clockwise ? -1 : 1; }
+    QString Layer() override { const Segment* s = seg(); return s ? s->layer : QString(); }
+    void SetLayer(const QString& name) override
+    {
+        if (auto l = loc()) l->segment()->layer = name, doc->setModified();
+    }
+    bool Select4(bool append, int) override
+    {
+        auto l = loc();
+        if (!l) return false;
+        doc->select({selSketchSegment, serial, l->view}, append);
+        return true;
+    }
+
+private:
+    // A circle starts and ends at its start point when it has one, else at its point of
+    // angle 0, which is no entity of the sketch.
+    Ptr<SketchPoint> circlePoint()
+    {
+        const Segment* s = seg();
+        if (!s->p1.isEmpty()) return pointNamed(s->p1);
+        auto c = GetCenterPoint2();
+        if (!c) return nullptr;
+        return std::make_shared<LoosePoint>(c->X() + GetRadius(), c->Y());
+    }
+};
+
+class TextFormatHandle : public TextFormat {
+public:
+    explicit TextFormatHandle(QString f) : font(std::move(f)) {}
+    QString TypeFaceName() override { return font; }
+    QString font;
+};
+
+class AnnotationHandle : public Annotation, EntityBase {
+public:
+    using EntityBase::EntityBase;
+    QString layerOf() const
+    {
+        auto l = loc();
+        if (!l) return {};
+        return l->dimension() ? l->dimension()->layer : l->note()->layer;
+    }
+    QString Layer() override { return layerOf(); }
+    std::vector<double> GetProperties() override
+    {
+        std::vector<double> p(8, 0);
+        p[3] = doc->model().layerIndex(layerOf());
+        return p;
+    }
+    int Color() override
+    {
+        auto l = loc();
+        if (!l) return 0;
+        return colourToInt(l->dimension() ? l->dimension()->colour : l->note()->colour);
+    }
+    std::vector<Ptr<host::Object>> GetAttachedEntities() override
+    {
+        std::vector<Ptr<host::Object>> out;
+        auto l = loc();
+        if (!l) return out;
+        QStringList ids;
+        if (const Note* n = l->note()) {
+            if (!n->attachedTo.isEmpty()) ids << n->attachedTo;
+        } else {
+            const Dimension* d = l->dimension();
+            ids = d->of.isEmpty() ? d->between : QStringList{d->of};
+        }
+        for (const auto& id : ids) {
+            for (const auto& p : l->sketch->points)
+                if (p.id == id) out.push_back(std::make_shared<PointHandle>(doc, p.serial));
+            for (const auto& s : l->sketch->segments)
+                if (s.id == id) out.push_back(std::make_shared<SegmentHandle>(doc, s.serial));
+        }
+        return out;
+    }
+    bool Select3(bool append, int) override
+    {
+        auto l = loc();
+        if (!l) return false;
+        doc->select({l->dimension() ? selDimension : selNote, serial, l->view}, append);
+        return true;
+    }
+};
+
+class DimensionHandle : public host::Dimension, EntityBase {
+public:
+    using EntityBase::EntityBase;
+    drawing::Dimension* dim() const { auto l = loc(); return l ? l->dimension() : nullptr; }
+    bool angular() const { auto d = dim(); return d && d->kind == DimKind::Angular; }
+    // Document units per file unit (mm or degrees).
+    double docPerFile() const
+    {
+        if (angular()) return doc->model().angleUnit == 3 ? std::numbers::pi / 180 : 1;
+        return 1 / mmPerUnit(doc->model().lengthUnit);
+    }
+    double sysPerFile() const { return angular() ? std::numbers::pi / 180 : 0.001; }
+
+    QString FullName() override { auto l = loc(); return l ? doc->fullName(*l) : QString(); }
+    QString Name() override { auto d = dim(); return d ? d->name : QString(); }
+    double Value() override { auto l = loc(); return l ? doc->value(*l) * docPerFile() : 0; }
+    double SystemValue() override { auto l = loc(); return l ? doc->value(*l) * sysPerFile() : 0; }
+    bool SetSystemValue(double v) override { return write(v / sysPerFile()) == setValueOk; }
+    bool ReadOnly() override { auto d = dim(); return d && d->readOnly; }
+    int DrivenState() override { auto d = dim(); return d ? (d->driving ? 2 : 1) : 0; }
+    void SetDrivenState(int state) override
+    {
+        if (auto l = loc(); l && (state == 1 || state == 2)) doc->setDriving(*l, state == 2);
+    }
+    int SetSystemValue2(double v, int) override { return write(v / sysPerFile()); }
+    int SetSystemValue3(double v, int, const QStringList&) override { return write(v / sysPerFile()); }
+    int SetValue3(double v, int, const QStringList&) override { return write(v / docPerFile()); }
+
+private:
+    int write(double fileValue)
+    {
+        auto l = loc();
+        if (!l) return setValueUnsupported;
+        const drawing::Dimension* d = l->dimension();
+        if (!d->driving) return setValueDriven;
+        if (d->readOnly || d->kind == DimKind::ArcLength) return setValueUnsupported;
+        return doc->write(*l, fileValue) ? setValueOk : setValueRefused;
+    }
+};
+
+class DisplayDimensionHandle : public DisplayDimension, EntityBase {
+public:
+    using EntityBase::EntityBase;
+    drawing::Dimension* dim() const { auto l = loc(); return l ? l->dimension() : nullptr; }
+    Ptr<DisplayDimension> GetNext() override
+    {
+        auto l = loc();
+        if (!l || l->index + 1 >= int(l->sketch->dimensions.size())) return nullptr;
+        return std::make_shared<DisplayDimensionHandle>(doc, l->sketch->dimensions[l->index + 1].serial);
+    }
+    Ptr<host::Dimension> GetDimension() override
+    {
+        return dim() ? std::make_shared<DimensionHandle>(doc, serial) : nullptr;
+    }
+    Ptr<Annotation> GetAnnotation() override
+    {
+        return dim() ? std::make_shared<AnnotationHandle>(doc, serial) : nullptr;
+    }
+    int GetType() override
+    {
+        auto d = dim();
+        if (!d) return 0;
+        switch (d->kind) {
+        case DimKind::Linear: return 2;
+        case DimKind::Angular: return 3;
+        case DimKind::ArcLength: return 4;
+        case DimKind::Radial:
+        case DimKind::Diameter: return 5;
+        }
+        return 0;
+    }
+    bool Diameter() override { auto d = dim(); return d && d->kind == DimKind::Diameter; }
+    bool ShowDimensionValue() override { auto d = dim(); return d && d->showValue; }
+    void SetShowDimensionValue(bool show) override
+    {
+        if (auto d = dim(); d && d->showValue != show) d->showValue = show, doc->setModified();
+    }
+    QString GetText(int part) override
+    {
+        auto d = dim();
+        if (!d) return {};
+        return part == 0 ? d->text0 : part == 1 ? d->prefix : QString();
+    }
+    void SetText(int part, const QString& text) override
+    {
+        auto d = dim();
+        if (!d) return;
+        QString& t = part == 0 ? d->text0 : d->prefix;
+        if ((part == 0 || part == 1) && t != text) t = text, doc->setModified();
+    }
+    int GetPrecision() override { auto d = dim(); return d ? d->decimals : 0; }
+    Ptr<TextFormat> GetTextFormat() override
+    {
+        auto d = dim();
+        return d ? std::make_shared<TextFormatHandle>(d->font) : nullptr;
+    }
+};
+
+class NoteHandle : public host::Note, EntityBase {
+public:
+    using EntityBase::EntityBase;
+    drawing::Note* note() const { auto l = loc(); return l ? l->note() : nullptr; }
+    Ptr<host::Note> GetNext() override
+    {
+        auto l = loc();
+        if (!l || l->index + 1 >= int(l->sketch->notes.size())) return nullptr;
+        return std::make_shared<NoteHandle>(doc, l->sketch->notes[l->index + 1].serial);
+    }
+    QString GetText() override { auto n = note(); return n ? n->text : QString(); }
+    QString GetSecondText() override { auto n = note(); return n ? n->second : QString(); }
+    std::vector<double> GetTextPoint() override
+    {
+        auto n = note();
+        if (!n) return {};
+        return {n->at.x() / 1000, n->at.y() / 1000, 0};
+    }
+    Ptr<Annotation> GetAnnotation() override
+    {
+        return note() ? std::make_shared<AnnotationHandle>(doc, serial) : nullptr;
+    }
+};
+
+class SketchHandle : public host::Sketch {
+public:
+    SketchHandle(DocPtr d, int v) : doc(std::move(d)), view(v) {}
+    std::vector<Ptr<SketchPoint>> GetSketchPoints2() override
+    {
+        std::vector<Ptr<SketchPoint>> out;
+        for (const auto& p : doc->sketch(view).points)
+            out.push_back(std::make_shared<PointHandle>(doc, p.serial));
+        return out;
+    }
+    std::vector<Ptr<SketchSegment>> GetSketchSegments() override
+    {
+        std::vector<Ptr<SketchSegment>> out;
+        for (const auto& s : doc->sketch(view).segments)
+            out.push_back(std::make_shared<SegmentHandle>(doc, s.serial));
+        return out;
+    }
+    std::vector<double> GetTransformData() override
+    {
+        std::vector<double> t(16, 0);
+        t[0] = t[4] = t[8] = 1;  // rotation part: identity
+        t[12] = 1;               // scale
+        const QPointF o = view < 0 ? doc->model().sketchOffset : -doc->model().views[view].position;
+        t[9] = o.x() / 1000;
+        t[10] = o.y() / 1000;
+        return t;
+    }
+    bool GetAutomaticSolve() override { return automatic; }
+    void SetAutomaticSolve(bool on) override { automatic = on; }
+    DocPtr doc;
+    int view;
+    bool automatic = true;
+};
+
+class ViewHandle : public host::View {
+public:
+    ViewHandle(DocPtr d, int v) : doc(std::move(d)), view(v) {}
+    QString Name() override { return view < 0 ? doc->model().sheetName : doc->model().views[view].name; }
+    Ptr<host::View> GetNextView() override
+    {
+        if (view + 1 >= int(doc->model().views.size())) return nullptr;
+        return std::make_shared<ViewHandle>(doc, view + 1);
+    }
+    Ptr<DisplayDimension> GetFirstDisplayDimension3() override
+    {
+        const auto& dims = doc->sketch(view).dimensions;
+        return dims.empty() ? nullptr : std::make_shared<DisplayDimensionHandle>(doc, dims.front().serial);
+    }
+    int GetDimensionCount3() override { return int(doc->sketch(view).dimensions.size()); }
+    Ptr<host::Note> GetFirstNote() override
+    {
+        const auto& notes = doc->sketch(view).notes;
+        return notes.empty() ? nullptr : std::make_shared<NoteHandle>(doc, notes.front().serial);
+    }
+    Ptr<host::Sketch> GetSketch() override { return std::make_shared<SketchHandle>(doc, view); }
+    std::vector<double> Position() override
+    {
+        const QPointF p = view < 0 ? QPointF() : doc->model().views[view].position;
+        return {p.x() / 1000, p.y() / 1000};
+    }
+    bool Hidden() override { return view >= 0 && doc->model().views[view].hidden; }
+    bool Activated() override { return doc->editedView() == view && view >= 0; }
+    void SetActivated(bool on) override
+    {
+        if (on && view >= 0) doc->activateView(Name());
+        else if (!on && doc->editedView() == view) doc->editSheet();
+    }
+    std::vector<double> GetGeometryRecords() override
+    {
+        std::vector<double> out;
+        drawing::Sketch& sk = doc->sketch(view);
+        SketchEngine& e = doc->engine(view);
+        const auto& x = e.params();
+        const SketchIndex& ix = e.index();
+        auto item = [&](int kind, const QString& layer) -> double* {
+            out.resize(out.size() + 16, 0);
+            double* r = &out[out.size() - 16];
+            r[2] = kind;
+            r[3] = doc->model().layerIndex(layer);
+            return r;
+        };
+        auto at = [&](const QString& id, double* r) {
+            const int i = ix.pointIndex(id);
+            if (i >= 0) r[0] = x[2 * i] / 1000, r[1] = x[2 * i + 1] / 1000;
+        };
+        for (const auto& s : sk.segments) {
+            if (s.kind == SegmentKind::Spline) continue;
+            double* r = item(s.kind == SegmentKind::Line ? 0 : 1, s.layer);
+            if (s.kind == SegmentKind::Line) {
+                at(s.p1, r + 4), at(s.p2, r + 7);
+            } else {
+                at(s.centre, r + 4);
+                r[7] = roundRadius(ix, ix.round(s.id), x.data()) / 1000;
+            }
+        }
+        for (const auto& p : sk.points) {
+            double* r = item(5, p.layer);
+            r[12] = p.x / 1000;
+            r[13] = p.y / 1000;
+        }
+        return out;
+    }
+    int GetGeometryRecordCount() override { return int(GetGeometryRecords().size() / 16); }
+    DocPtr doc;
+    int view;
+};
+
+class SheetHandle : public Sheet {
+public:
+    explicit SheetHandle(DocPtr d) : doc(std::move(d)) {}
+    QString GetName() override { return doc->model().sheetName; }
+    bool Activate(bool) override
+    {
+        doc->editSheet();
+        return true;
+    }
+    DocPtr doc;
+};
+
+class ModelViewHandle : public ModelView {
+public:
+    QWidget* GetViewHWnd() override { return nullptr; }
+    int FrameWidth() override { return width; }
+    int FrameHeight() override { return height; }
+    void SetFrameWidth(int w) override { width = w; }
+    void SetFrameHeight(int h) override { height = h; }
+    int width = 1024, height = 724;
+};
+
+class SelectionHandle : public host::SelectionMgr {
+public:
+    explicit SelectionHandle(DocPtr d) : doc(std::move(d)) {}
+    int GetSelectedObjectCount() override { return int(doc->selection().size()); }
+    int GetSelectedObjectType(int i) override
+    {
+        if (i < 1 || i > int(doc->selection().size())) return 0;
+        return doc->selection()[i - 1].type;
+    }
+    Ptr<host::Object> GetSelectedObject(int i) override
+    {
+        if (i < 1 || i > int(doc->selection().size())) return nullptr;
+        const Selected& s = doc->selection()[i - 1];
+        switch (s.type) {
+        case selDimension: return std::make_shared<DimensionHandle>(doc, s.serial);
+        case selNote: return std::make_shared<NoteHandle>(doc, s.serial);
+        case selDrawingView: return std::make_shared<ViewHandle>(doc, s.view);
+        case selSheet: return std::make_shared<ViewHandle>(doc, -1);
+        default: return entityHandle(doc, s.serial);
+        }
+    }
+    DocPtr doc;
+};
+
+class LayerHandle : public host::Layer {
+public:
+    LayerHandle(DocPtr d, int i) : doc(std::move(d)), index(i) {}
+    drawing::Layer& l() { return doc->model().layers[index]; }
+    QString Name() override { return l().name; }
+    QString Description() override { return l().description; }
+    int Color() override { return colourToInt(l().colour); }
+    int Style() override { return l().style; }
+    int Width() override { return l().thickness; }
+    bool Visible() override { return l().visible; }
+    void SetVisible(bool on) override
+    {
+        if (l().visible != on) l().visible = on, doc->setModified();
+    }
+    int GetID() override { return index; }
+    DocPtr doc;
+    int index;
+};
+
+class LayerManagerHandle : public LayerManager {
+public:
+    explicit LayerManagerHandle(DocPtr d) : doc(std::move(d)) {}
+    bool SetCurrentLayer(const QString& name) override
+    {
+        if (doc->model().layerIndex(name) < 0) return false;
+        doc->model().currentLayer = name;
+        return true;
+    }
+    QString GetCurrentLayer() override { return doc->model().currentLayer; }
+    Ptr<host::Layer> GetLayer(const QString& name) override
+    {
+        const int i = doc->model().layerIndex(name);
+        return i < 0 ? nullptr : std::make_shared<LayerHandle>(doc, i);
+    }
+    Ptr<host::Layer> GetLayerByIndex(int i) override
+    {
+        if (i < 0 || i >= int(doc->model().layers.size())) return nullptr;
+        return std::make_shared<LayerHandle>(doc, i);
+    }
+    int GetCount() override { return int(doc->model().layers.size()); }
+    QStringList GetLayerList() override
+    {
+        QStringList out;
+        for (const auto& l : doc->model().layers) out << l.name;
+        return out;
+    }
+    DocPtr doc;
+};
+
+Ptr<host::Object> entityHandle(const DocPtr& doc, std::uint64_t serial)
+{
+    const Located* l = doc->find(serial);
+    if (!l) return nullptr;
+    switch (l->kind) {
+    case EntityKind::Point: return std::make_shared<PointHandle>(doc, serial);
+    case EntityKind::Segment: return std::make_shared<SegmentHandle>(doc, serial);
+    case EntityKind::Dimension: return std::make_shared<DimensionHandle>(doc, serial);
+    case EntityKind::Note: return std::make_shared<NoteHandle>(doc, serial);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class DocumentHandle : public host::Document {
+public:
+    DocumentHandle(DocPtr d, std::weak_ptr<DrawingHost> h) : doc(std::move(d)), host(std::move(h)) {}
+    drawing::Document& m() { return doc->model(); }
+
+    int GetType() override { return int(m().type); }
+    QString GetPathName() override { return doc->path(); }
+    QString GetTitle() override { return doc->title(); }
+    Ptr<host::Document> GetNext() override
+    {
+        auto h = host.lock();
+        if (!h) return nullptr;
+        for (size_t i = 0; i + 1 < h->docs_.size(); ++i)
+            if (h->docs_[i] == doc) return h->handle(h->docs_[i + 1]);
+        return nullptr;
+    }
+    QString CustomInfo(const QString& key) override
+    {
+        const QString* v = m().property(key);
+        return v ? *v : QString();
+    }
+    void SetCustomInfo(const QString& key, const QString& value) override
+    {
+        for (auto& [k, v] : m().properties)
+            if (k == key) {
+                if (v != value) v = value, doc->setModified();
+                return;
+            }
+        m().properties.emplace_back(key, value);
+        doc->setModified();
+    }
+    bool AddCustomInfo2(const QString& key, int, const QString& value) override
+    {
+        if (key.isEmpty() || m().property(key)) return false;
+        m().properties.emplace_back(key, value);
+        doc->setModified();
+        return true;
+    }
+    bool DeleteCustomInfo(const QString& key) override
+    {
+        auto& p = m().properties;
+        const auto n = std::erase_if(p, [&](const auto& kv) { return kv.first == key; });
+        if (n) doc->setModified();
+        return n > 0;
+    }
+    std::vector<int> GetUnits() override { return {m().lengthUnit, 0, 0, 0, 0}; }
+    std::vector<int> GetAngularUnits() override { return {m().angleUnit, 0}; }
+    Ptr<host::View> GetFirstView() override
+    {
+        return m().type == DocType::Drawing ? std::make_shared<ViewHandle>(doc, -1) : nullptr;
+    }
+    Ptr<ModelView> ActiveView() override
+    {
+        if (!modelView) modelView = std::make_shared<ModelViewHandle>();
+        return modelView;
+    }
+    QWidget* GetFeatureMgrViewHWnd() override { return nullptr; }
+    Ptr<Sheet> GetCurrentSheet() override
+    {
+        return m().type == DocType::Drawing ? std::make_shared<SheetHandle>(doc) : nullptr;
+    }
+    bool ActivateView(const QString& name) override { return doc->activateView(name); }
+    bool SelectByID(const QString& name, const QString& type, double, double, double) override
+    {
+        if (m().type != DocType::Drawing) return false;
+        if (type == "SHEET") {
+            if (name.trimmed() != m().sheetName.trimmed()) return false;
+            doc->select({selSheet, 0, -1}, false);
+            return true;
+        }
+        if (type == "DRAWINGVIEW") {
+            const int v = doc->viewIndex(name);
+            if (v < 0) return false;
+            doc->select({selDrawingView, 0, v}, false);
+            return true;
+        }
+        if (type == "DIMENSION") {
+            const Located* l = doc->dimensionByName(name);
+            if (!l) return false;
+            doc->select({selDimension, l->dimension()->serial, l->view}, false);
+            return true;
+        }
+        if (type == "SKETCHPOINT" || type == "SKETCHSEGMENT") {
+            for (int v = -1; v < int(m().views.size()); ++v) {
+                const drawing::Sketch& sk = doc->sketch(v);
+                if (type == "SKETCHPOINT") {
+                    for (const auto& p : sk.points)
+                        if (p.id == name) return doc->select({selSketchPoint, p.serial, v}, false), true;
+                } else {
+                    for (const auto& s : sk.segments)
+                        if (s.id == name) return doc->select({selSketchSegment, s.serial, v}, false), true;
+                }
+            }
+        }
+        return false;
+    }
+    void EditSketch() override
+    {
+        for (const auto& s : doc->selection())
+            if (s.type == selSheet) return doc->editSheet();
+    }
+    Ptr<host::Sketch> GetActiveSketch2() override
+    {
+        if (m().type != DocType::Drawing) return nullptr;
+        return std::make_shared<SketchHandle>(doc, doc->editedView());
+    }
+    bool ForceRebuild3(bool) override { return EditRebuild(); }
+    bool EditRebuild() override
+    {
+        doc->rebuild();
+        doc->redraw();
+        return true;
+    }
+    void GraphicsRedraw() override { doc->redraw(); }
+    void GraphicsRedraw2() override { doc->redraw(); }
+    void ClearSelection2(bool) override { doc->clearSelection(); }
+    bool EditDelete() override { return doc->deleteSelection(); }
+    void SetAddToDB(bool) override {}
+    QPointF mm(double x, double y) { return QPointF(x * 1000, y * 1000); }
+    Ptr<SketchPoint> CreatePoint2(double x, double y, double) override
+    {
+        if (m().type != DocType::Drawing) return nullptr;
+        return std::make_shared<PointHandle>(doc, doc->addPoint(mm(x, y)));
+    }
+    Ptr<SketchSegment> CreateLine2(double x1, double y1, double, double x2, double y2, double) override
+    {
+        if (m().type != DocType::Drawing || (x1 == x2 && y1 == y2)) return nullptr;
+        return std::make_shared<SegmentHandle>(doc, doc->addLine(mm(x1, y1), mm(x2, y2)));
+    }
+    Ptr<SketchSegment> CreateCircle2(double xc, double yc, double, double xp, double yp, double) override
+    {
+        const double r = std::hypot(xp - xc, yp - yc) * 1000;
+        if (m().type != DocType::Drawing || !(r > 0)) return nullptr;
+        return std::make_shared<SegmentHandle>(doc, doc->addCircle(mm(xc, yc), r));
+    }
+    Ptr<SketchSegment> CreateArc2(double xc, double yc, double, double x1, double y1, double,
+                                  double x2, double y2, double, int direction) override
+    {
+        if (m().type != DocType::Drawing || !(std::hypot(x1 - xc, y1 - yc) > 0)) return nullptr;
+        return std::make_shared<SegmentHandle>(
+            doc, doc->addArc(mm(xc, yc), mm(x1, y1), mm(x2, y2), direction == -1));
+    }
+    bool SketchSpline(int toCome, double x, double y, double) override
+    {
+        return m().type == DocType::Drawing && doc->addSplinePoint(toCome, mm(x, y));
+    }
+    bool SketchAddConstraints(const QString& c) override
+    {
+        return c == "sgFIXED" && doc->fixSelection();
+    }
+    bool showView(bool hidden)
+    {
+        bool any = false;
+        for (const auto& s : doc->selection())
+            if (s.type == selDrawingView && m().views[s.view].hidden != hidden) {
+                m().views[s.view].hidden = hidden;
+                any = true;
+            }
+        if (any) doc->setModified(), doc->redraw();
+        return any;
+    }
+    bool SuppressView() override { return showView(true); }
+    bool UnsuppressView() override { return showView(false); }
+    Ptr<host::Dimension> Parameter(const QString& name) override
+    {
+        const Located* l = doc->dimensionByName(name);
+        return l ? std::make_shared<DimensionHandle>(doc, l->dimension()->serial) : nullptr;
+    }
+    Ptr<host::SelectionMgr> SelectionManager() override
+    {
+        return std::make_shared<SelectionHandle>(doc);
+    }
+    Ptr<LayerManager> GetLayerManager() override
+    {
+        return m().type == DocType::Drawing ? std::make_shared<LayerManagerHandle>(doc) : nullptr;
+    }
+    bool saveBMP(const QString& path, int width, int height) override
+    {
+        if (m().type != DocType::Drawing) return false;
+        return writeBmp(renderSheet(*doc, QSize(width, height)), path);
+    }
+    int GetFeatureManagerWidth() override { return treeWidth; }
+    int SetFeatureManagerWidth(int w) override
+    {
+        const int old = treeWidth;
+        treeWidth = std::max(0, w);
+        return old;
+    }
+    int onDestroy(std::function<void()> f) override
+    {
+        auto h = host.lock();
+        if (!h) return 0;
+        h->destroy_[doc.get()][++h->tokens_] = std::move(f);
+        return h->tokens_;
+    }
+    void removeHandler(int token) override
+    {
+        if (auto h = host.lock()) h->destroy_[doc.get()].erase(token);
+    }
+
+    DocPtr doc;
+    std::weak_ptr<DrawingHost> host;
+    std::shared_ptr<ModelViewHandle> modelView;
+    int treeWidth = 200;
+};
+
+// --- the application -----------------------------------------------------------------
+
+std::shared_ptr<DrawingHost> DrawingHost::create()
+{
+    return std::shared_ptr<DrawingHost>(new DrawingHost());
+}
+
+DrawingHost::~DrawingHost() = default;
+
+Ptr<host::Document> DrawingHost::handle(const std::shared_ptr<DrawingDoc>& d)
+{
+    if (!d) return nullptr;
+    // One handle per open document, so that window sizes and tree width stay with it.
+    auto& h = keep_[d.get()];
+    if (!h) h = std::make_shared<DocumentHandle>(d, weak_from_this());
+    return h;
+}
+
+std::shared_ptr<DrawingDoc> DrawingHost::internal(const Ptr<host::Document>& doc)
+{
+    auto h = std::dynamic_pointer_cast<DocumentHandle>(doc);
+    return h ? h->doc : nullptr;
+}
+
+Ptr<host::Document> DrawingHost::open(const QString& path, QString* error)
+{
+    DrawingFile file;
+    auto model = file.load(path);
+    if (!model) {
+        if (error) *error = file.lastError();
+        return nullptr;
+    }
+    auto d = std::make_shared<DrawingDoc>(std::move(*model), path);
+    docs_.push_back(d);
+    active_ = d;
+    auto h = handle(d);
+    activeChanged();
+    return h;
+}
+
+bool DrawingHost::save(const Ptr<host::Document>& doc, const QString& path, QString* error)
+{
+    auto d = internal(doc);
+    if (!d) return false;
+    DrawingFile file;
+    if (!file.save(d->model(), path)) {
+        if (error) *error = file.lastError();
+        return false;
+    }
+    d->setPath(path);
+    d->setModified(false);
+    return true;
+}
+
+void DrawingHost::close(const Ptr<host::Document>& doc)
+{
+    auto d = internal(doc);
+    if (!d) return;
+    auto it = std::find(docs_.begin(), docs_.end(), d);
+    if (it == docs_.end()) return;
+    auto handlers = destroy_[d.get()];
+    for (auto& [t, f] : handlers) f();
+    destroy_.erase(d.get());
+    it = std::find(docs_.begin(), docs_.end(), d);
+    if (it != docs_.end()) docs_.erase(it);
+    keep_.erase(d.get());
+    if (active_ == d) {
+        active_ = docs_.empty() ? nullptr : docs_.back();
+        activeChanged();
+    }
+}
+
+void DrawingHost::activate(const Ptr<host::Document>& doc)
+{
+    auto d = internal(doc);
+    if (!d || d == active_) return;
+    active_ = d;
+    activeChanged();
+}
+
+std::vector<Ptr<host::Document>> DrawingHost::documents()
+{
+    std::vector<Ptr<host::Document>> out;
+    for (const auto& d : docs_) out.push_back(handle(d));
+    return out;
+}
+
+QStringList DrawingHost::problems(const Ptr<host::Document>& doc)
+{
+    auto d = internal(doc);
+    return d ? d->problems() : QStringList();
+}
+
+void DrawingHost::activeChanged()
+{
+    auto handlers = handlers_;
+    for (auto& [t, f] : handlers) f();
+}
+
+Ptr<host::Document> DrawingHost::ActiveDoc() { return handle(active_); }
+
+Ptr<host::Document> DrawingHost::GetFirstDocument()
+{
+    return docs_.empty() ? nullptr : handle(docs_.front());
+}
+
+int DrawingHost::GetUserPreferenceIntegerValue(int preference)
+{
+    return preference == 132 ? background_ : 0;
+}
+
+bool DrawingHost::GetUserPreferenceToggle(int toggle)
+{
+    auto it = toggles_.find(toggle);
+    return it != toggles_.end() && it->second;
+}
+
+void DrawingHost::SetUserPreferenceToggle(int toggle, bool value) { toggles_[toggle] = value; }
+
+int DrawingHost::onActiveDocChange(std::function<void()> handler)
+{
+    handlers_[++tokens_] = std::move(handler);
+    return tokens_;
+}
+
+void DrawingHost::removeHandler(int token) { handlers_.erase(token); }
+
+} // namespace drawing

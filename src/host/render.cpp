@@ -1,0 +1,311 @@
+#include "render.h"
+#include "drawing_doc.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <numbers>
+
+namespace drawing {
+
+namespace {
+
+constexpr double kTextHeight = 3.5;  // mm on the sheet
+const double kWidths[] = {0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
+
+QColor colour(const QString& hex) { return QColor(hex.size() == 7 ? hex : "#000000"); }
+
+class Painter {
+public:
+    Painter(QPainter& p, DrawingDoc& doc, const QTransform& t) : p_(p), doc_(doc), t_(t)
+    {
+        scale_ = std::hypot(t.m11(), t.m12());
+    }
+
+    void paint()
+    {
+        const Document& d = doc_.model();
+        p_.setRenderHint(QPainter::Antialiasing);
+        const QRectF paper(0, 0, d.sheetSize.width(), d.sheetSize.height());
+        p_.setPen(QPen(Qt::darkGray, 0));
+        p_.setBrush(Qt::white);
+        p_.drawPolygon(t_.map(QPolygonF(paper)));
+        p_.setBrush(Qt::NoBrush);
+        sketch(-1);
+        for (int v = 0; v < int(d.views.size()); ++v)
+            if (!d.views[v].hidden) sketch(v);
+    }
+
+private:
+    const Layer* layer(const QString& name) const
+    {
+        const int i = doc_.model().layerIndex(name);
+        return i < 0 ? nullptr : &doc_.model().layers[i];
+    }
+    bool visible(const QString& name) const
+    {
+        const Layer* l = layer(name);
+        return !l || l->visible;
+    }
+    QPen pen(const QString& layerName, bool construction, const QString& own = {}) const
+    {
+        const Layer* l = layer(layerName);
+        QPen pen(own.isEmpty() ? (l ? colour(l->colour) : QColor(Qt::black)) : colour(own));
+        const double w = l ? kWidths[std::clamp(l->thickness, 0, 7)] : kWidths[0];
+        pen.setWidthF(std::max(1.0, w * scale_));
+        static const Qt::PenStyle styles[] = {Qt::SolidLine,      Qt::DashLine,       Qt::DotLine,
+                                              Qt::DashDotLine,    Qt::DashDotDotLine, Qt::DashLine,
+                                              Qt::DotLine};
+        pen.setStyle(l ? styles[std::clamp(l->style, 0, 6)] : Qt::SolidLine);
+        if (construction) pen.setStyle(Qt::DashLine), pen.setWidthF(1);
+        pen.setCapStyle(Qt::RoundCap);
+        return pen;
+    }
+    QPointF dev(int view, QPointF sketchPoint) const
+    {
+        return t_.map(doc_.sketchToSheet(view, sketchPoint));
+    }
+    void text(QPointF sheetAt, const QString& s, const QColor& c, const QString& family)
+    {
+        QFont f(family.isEmpty() ? QString("DejaVu Sans") : family);
+        f.setPixelSize(std::max(6, int(std::lround(kTextHeight * scale_))));
+        p_.setFont(f);
+        p_.setPen(c);
+        const QPointF at = t_.map(sheetAt);
+        p_.drawText(at + QPointF(0.8 * scale_, -0.8 * scale_), s);
+    }
+    void arrow(QPointF tip, QPointF from)
+    {
+        const QPointF d = tip - from;
+        const double len = std::hypot(d.x(), d.y());
+        if (len <= 0) return;
+        const QPointF u = d / len, n(-u.y(), u.x());
+        const double a = 2.5 * scale_, w = 0.8 * scale_;
+        QPainterPath path;
+        path.moveTo(tip);
+        path.lineTo(tip - u * a + n * w);
+        path.lineTo(tip - u * a - n * w);
+        path.closeSubpath();
+        p_.fillPath(path, p_.pen().color());
+    }
+
+    void sketch(int v)
+    {
+        Sketch& sk = doc_.sketch(v);
+        SketchEngine& e = doc_.engine(v);
+        const SketchIndex& ix = e.index();
+        const auto& x = e.params();
+        auto P = [&](const QString& id) {
+            const int i = ix.pointIndex(id);
+            return i < 0 ? QPointF() : QPointF(x[2 * i], x[2 * i + 1]);
+        };
+        for (const auto& s : sk.segments) {
+            if (!visible(s.layer)) continue;
+            p_.setPen(pen(s.layer, s.construction));
+            switch (s.kind) {
+            case SegmentKind::Line: p_.drawLine(dev(v, P(s.p1)), dev(v, P(s.p2))); break;
+            case SegmentKind::Circle: {
+                const QPointF c = dev(v, P(s.centre));
+                const double r = s.radius * scale_;
+                p_.drawEllipse(c, r, r);
+                break;
+            }
+            case SegmentKind::Arc: {
+                const QPointF c = P(s.centre), a = P(s.p1), b = P(s.p2);
+                const double r = std::hypot(a.x() - c.x(), a.y() - c.y());
+                double a0 = std::atan2(a.y() - c.y(), a.x() - c.x()) * 180 / std::numbers::pi;
+                double a1 = std::atan2(b.y() - c.y(), b.x() - c.x()) * 180 / std::numbers::pi;
+                double sweep = a1 - a0;
+                if (s.clockwise) { while (sweep >= 0) sweep -= 360; }
+                else { while (sweep <= 0) sweep += 360; }
+                const QPointF cd = dev(v, c);
+                const double rd = r * scale_;
+                // Device y points down: angles turn the other way.
+                p_.drawArc(QRectF(cd.x() - rd, cd.y() - rd, 2 * rd, 2 * rd), int(a0 * 16), int(sweep * 16));
+                break;
+            }
+            case SegmentKind::Spline: {
+                QPainterPath path;
+                auto pts = s.splinePoints;
+                if (s.closed) pts.push_back(pts.front());
+                path.moveTo(dev(v, pts[0]));
+                for (size_t i = 1; i < pts.size(); ++i) path.lineTo(dev(v, pts[i]));
+                p_.drawPath(path);
+                break;
+            }
+            }
+        }
+        for (const auto& pt : sk.points) {
+            if (!visible(pt.layer)) continue;
+            const QPen pn = pen(pt.layer, false);
+            p_.setPen(Qt::NoPen);
+            p_.setBrush(pn.color());
+            p_.drawEllipse(dev(v, {pt.x, pt.y}), 0.5 * scale_ + 0.5, 0.5 * scale_ + 0.5);
+            p_.setBrush(Qt::NoBrush);
+        }
+        for (const auto& d : sk.dimensions) {
+            if (!visible(d.layer)) continue;
+            dimension(v, d, e, P);
+        }
+        for (const auto& n : sk.notes) {
+            if (!visible(n.layer)) continue;
+            text(n.at, n.text, colour(n.colour), {});
+        }
+    }
+
+    template <class PointOf>
+    void dimension(int v, const Dimension& d, SketchEngine& e, PointOf P)
+    {
+        const SketchIndex& ix = e.index();
+        const QColor c = colour(d.colour);
+        QPen pn(c);
+        pn.setWidthF(1);
+        p_.setPen(pn);
+        const QPointF at = doc_.sheetToSketch(v, d.at);  // in sketch coordinates
+        auto lineEnds = [&](const QString& id) {
+            const Segment* s = ix.segment(id);
+            return s ? std::make_pair(P(s->p1), P(s->p2)) : std::make_pair(QPointF(), QPointF());
+        };
+        switch (d.kind) {
+        case DimKind::Linear: {
+            QPointF a, b;
+            if (!d.of.isEmpty()) std::tie(a, b) = lineEnds(d.of);
+            else if (ix.pointIndex(d.between[1]) >= 0) a = P(d.between[0]), b = P(d.between[1]);
+            else {  // point to line: foot of the perpendicular
+                a = P(d.between[0]);
+                auto [l1, l2] = lineEnds(d.between[1]);
+                const QPointF u = l2 - l1;
+                const double n2 = QPointF::dotProduct(u, u);
+                b = n2 > 0 ? l1 + u * (QPointF::dotProduct(a - l1, u) / n2) : l1;
+            }
+            const QPointF u = b - a;
+            const double len = std::hypot(u.x(), u.y());
+            if (len > 0) {
+                const QPointF n(-u.y() / len, u.x() / len);
+                const double off = QPointF::dotProduct(at - a, n);
+                const QPointF a2 = a + n * off, b2 = b + n * off;
+                p_.drawLine(dev(v, a), dev(v, a2));
+                p_.drawLine(dev(v, b), dev(v, b2));
+                p_.drawLine(dev(v, a2), dev(v, b2));
+                arrow(dev(v, a2), dev(v, b2));
+                arrow(dev(v, b2), dev(v, a2));
+            }
+            break;
+        }
+        case DimKind::Angular: {
+            auto [a1, a2] = lineEnds(d.between[0]);
+            auto [b1, b2] = lineEnds(d.between[1]);
+            const double t1 = std::atan2(a2.y() - a1.y(), a2.x() - a1.x());
+            const double val = e.measured(d) * std::numbers::pi / 180;
+            const QPointF vtx = b1;
+            const double r = std::hypot(at.x() - vtx.x(), at.y() - vtx.y());
+            const QPointF cd = dev(v, vtx);
+            const double rd = r * scale_;
+            p_.drawArc(QRectF(cd.x() - rd, cd.y() - rd, 2 * rd, 2 * rd), int(t1 * 180 / std::numbers::pi * 16),
+                       int(val * 180 / std::numbers::pi * 16));
+            (void)b2;
+            break;
+        }
+        case DimKind::Radial:
+        case DimKind::Diameter:
+        case DimKind::ArcLength: {
+            const int r = ix.round(d.of);
+            if (r < 0) break;
+            const QPointF ctr = P(ix.segment(d.of)->centre);
+            const double rad = roundRadius(ix, r, e.params().data());
+            const QPointF dir = at - ctr;
+            const double len = std::hypot(dir.x(), dir.y());
+            if (len > 0) {
+                const QPointF edge = ctr + dir / len * rad;
+                p_.drawLine(dev(v, d.kind == DimKind::Diameter ? ctr - dir / len * rad : ctr), dev(v, at));
+                arrow(dev(v, edge), dev(v, at));
+            }
+            break;
+        }
+        }
+        QString s = d.text0;
+        if (s.isEmpty()) {
+            s = d.prefix;
+            if (d.showValue) s += QLocale().toString(e.value(d), 'f', d.decimals);
+        }
+        text(d.at, s, c, d.font);
+    }
+
+    QPainter& p_;
+    DrawingDoc& doc_;
+    QTransform t_;
+    double scale_ = 1;
+};
+
+} // namespace
+
+QTransform sheetTransform(const QRectF& area, const QRectF& device)
+{
+    if (area.isEmpty() || device.isEmpty()) return {};
+    const double s = std::min(device.width() / area.width(), device.height() / area.height());
+    const QPointF c = device.center(), a = area.center();
+    return QTransform(s, 0, 0, -s, c.x() - s * a.x(), c.y() + s * a.y());
+}
+
+void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& t)
+{
+    Painter(p, doc, t).paint();
+}
+
+QImage renderSheet(DrawingDoc& doc, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(QColor(0xE0, 0xE8, 0xF0));
+    QPainter p(&img);
+    const auto& m = doc.model();
+    QRectF area = doc.visibleArea();
+    if (area.isEmpty()) area = QRectF(-5, -5, m.sheetSize.width() + 10, m.sheetSize.height() + 10);
+    paintSheet(p, doc, sheetTransform(area, QRectF(QPointF(0, 0), QSizeF(size))));
+    p.end();
+    return img;
+}
+
+bool writeBmp(const QImage& image, const QString& path)
+{
+    if (image.isNull()) return false;
+    const QImage img = image.convertToFormat(QImage::Format_RGB888);
+    const int w = img.width(), h = img.height();
+    const int stride = (w * 3 + 3) & ~3;
+    const quint32 dataSize = quint32(stride) * quint32(h);
+    QByteArray out(54, '\0');
+    auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, out.data() + at); };
+    auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, out.data() + at); };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, 54 + dataSize);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(w));
+    put32(22, quint32(h));  // positive height: rows from the bottom up
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, dataSize);
+    put32(38, 3780);  // 96 dpi
+    put32(42, 3780);
+    out.reserve(54 + int(dataSize));
+    QByteArray row(stride, '\0');
+    for (int y = h - 1; y >= 0; --y) {
+        const uchar* src = img.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = char(src[3 * x + 2]);  // BGR
+            row[3 * x + 1] = char(src[3 * x + 1]);
+            row[3 * x + 2] = char(src[3 * x]);
+        }
+        out += row;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(out) != out.size()) return false;
+    return f.commit();
+}
+
+} // namespace drawing

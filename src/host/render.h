@@ -1,0 +1,29 @@
+// Drawing of the sheet with QPainter, and the 24-bit BMP writer.
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+
+class QPainter;
+
+namespace drawing {
+
+class DrawingDoc;
+
+// Sheet millimetres (y up) to device pixels, showing `area` of the sheet in `device`,
+// keeping proportions and centring.
+QTransform sheetTransform(const QRectF& area, const QRectF& device);
+
+// Paints the sheet: paper, visible layers, views that are not hidden, dimensions, notes.
+void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& sheetToDevice);
+
+// The current view of the sheet (the whole sheet unless a window shows less) at that size.
+QImage renderSheet(DrawingDoc& doc, QSize size);
+
+// Writes a 24-bit uncompressed BMP, atomically. False when the file cannot be written.
+bool writeBmp(const QImage& image, const QString& path);
+
+} // namespace drawing

@@ -1,0 +1,413 @@
+#include "sketch_engine.h"
+#include "solver.h"
+
+#include "decompose.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace drawing {
+
+namespace {
+
+constexpr double kTolerance = 1e-7;  // mm, on every equation
+constexpr double kAngleStep = 15;    // degrees, largest move of one solve
+constexpr int kMaxHalvings = 5;
+
+void involved(const Constraint& c, const SketchIndex& ix, std::vector<int>& out)
+{
+    auto point = [&](int p) {
+        if (p >= 0) out.push_back(2 * p), out.push_back(2 * p + 1);
+    };
+    auto round = [&](int r) {
+        if (r < 0) return;
+        const Round& rd = ix.rounds()[r];
+        point(rd.centre);
+        if (rd.radiusParam >= 0) out.push_back(rd.radiusParam);
+        point(rd.start);
+        point(rd.end);
+    };
+    point(c.p);
+    point(c.q);
+    point(c.l1.a);
+    point(c.l1.b);
+    point(c.l2.a);
+    point(c.l2.b);
+    round(c.r1);
+    round(c.r2);
+}
+
+double wrap360(double a)
+{
+    a = std::fmod(a, 360.0);
+    if (a > 180) a -= 360;
+    if (a <= -180) a += 360;
+    return a;
+}
+
+struct UnionFind {
+    std::vector<int> up;
+    explicit UnionFind(int n) : up(n) { std::iota(up.begin(), up.end(), 0); }
+    int find(int i) { return up[i] == i ? i : up[i] = find(up[i]); }
+    void join(int a, int b) { up[find(a)] = find(b); }
+};
+
+} // namespace
+
+const SketchIndex& SketchEngine::index()
+{
+    if (!ix_) ix_ = std::make_unique<SketchIndex>(sk_);
+    return *ix_;
+}
+
+const std::vector<double>& SketchEngine::params()
+{
+    if (!xValid_) {
+        x_ = index().params(sk_);
+        xValid_ = true;
+    }
+    return x_;
+}
+
+void SketchEngine::structureChanged()
+{
+    ix_.reset();
+    plans_.clear();
+    xValid_ = false;
+}
+
+double SketchEngine::measured(const Dimension& d)
+{
+    return measure(index(), d, params().data());
+}
+
+double SketchEngine::value(const Dimension& d)
+{
+    return d.driving ? d.value : measured(d);
+}
+
+std::string SketchEngine::signature() const
+{
+    std::string s;
+    s.reserve(sk_.dimensions.size());
+    for (const auto& d : sk_.dimensions) s += d.driving ? '1' : '0';
+    return s;
+}
+
+bool SketchEngine::holds(const std::vector<Constraint>& cons, const std::vector<double>& x)
+{
+    double r[2];
+    for (const auto& c : cons) {
+        residuals(c, index(), x.data(), r);
+        for (int e = 0; e < c.equations(); ++e)
+            if (!(std::abs(r[e]) <= kTolerance)) return false;
+    }
+    return true;
+}
+
+QStringList SketchEngine::settle()
+{
+    const SketchIndex& ix = index();
+    std::vector<double> x = params();
+    std::vector<Constraint> cons;
+    arcConstraints(ix, cons);
+    Constraint c;
+    for (const auto& r : sk_.relations)
+        if (relationConstraint(ix, r, c)) cons.push_back(c);
+    for (const auto& d : sk_.dimensions)
+        if (d.driving && dimensionConstraint(ix, d, d.value, x.data(), c)) cons.push_back(c);
+    if (cons.empty()) return {};
+
+    std::vector<bool> unknown(ix.paramCount());
+    for (int i = 0; i < ix.paramCount(); ++i) unknown[i] = !ix.isConstant(i);
+    std::vector<double> solved = x;
+    SolveResult res = solve(ix, solved, unknown, cons, true);
+    for (int iter = 0; res.ok && !holds(cons, solved) && iter < 8; ++iter)
+        res = solve(ix, solved, unknown, cons, false);  // angles measured from moving lines
+    if (!res.ok) {
+        QStringList out;
+        for (int i : res.failed)
+            if (!out.contains(cons[i].label)) out << cons[i].label;
+        if (out.isEmpty()) out << "(le solveur ne converge pas)";
+        return out;
+    }
+    if (!holds(cons, x)) {
+        ix.store(sk_, solved);
+        xValid_ = false;
+    }
+    return {};
+}
+
+std::vector<int> SketchEngine::componentOf(const std::vector<int>& seeds,
+                                           const std::vector<Constraint>& all)
+{
+    const SketchIndex& ix = index();
+    UnionFind uf(ix.paramCount());
+    std::vector<int> ps;
+    for (const auto& c : all) {
+        ps.clear();
+        involved(c, ix, ps);
+        int first = -1;
+        for (int p : ps) {
+            if (ix.isConstant(p)) continue;
+            if (first < 0) first = p;
+            else uf.join(first, p);
+        }
+    }
+    std::vector<int> roots;
+    for (int s : seeds)
+        if (!ix.isConstant(s)) roots.push_back(uf.find(s));
+    std::vector<int> comp;
+    for (int i = 0; i < ix.paramCount(); ++i)
+        if (!ix.isConstant(i) && std::count(roots.begin(), roots.end(), uf.find(i))) comp.push_back(i);
+    return comp;
+}
+
+const SketchEngine::Plan& SketchEngine::planFor(const Dimension& target)
+{
+    const std::string key = std::to_string(target.serial) + ':' + signature();
+    auto found = plans_.find(key);
+    if (found != plans_.end()) return found->second;
+
+    const SketchIndex& ix = index();
+    const std::vector<double>& x = params();
+    Constraint c;
+    std::vector<Constraint> rels;
+    arcConstraints(ix, rels);
+    for (const auto& r : sk_.relations)
+        if (relationConstraint(ix, r, c)) rels.push_back(c);
+    std::vector<std::pair<const Dimension*, Constraint>> driving, references;
+    for (const auto& d : sk_.dimensions) {
+        if (!dimensionConstraint(ix, d, measure(ix, d, x.data()), x.data(), c)) continue;
+        (d.driving ? driving : references).emplace_back(&d, c);
+    }
+
+    std::vector<Constraint> all = rels;
+    std::vector<int> seeds;
+    for (const auto& [d, dc] : driving) {
+        all.push_back(dc);
+        if (d == &target) involved(dc, ix, seeds);
+    }
+    const std::vector<int> comp = componentOf(seeds, all);
+    std::vector<int> col(ix.paramCount(), -1);
+    for (size_t i = 0; i < comp.size(); ++i) col[comp[i]] = int(i);
+    auto inComp = [&](const Constraint& k) {
+        std::vector<int> ps;
+        involved(k, ix, ps);
+        bool any = false;
+        for (int p : ps) {
+            if (ix.isConstant(p)) continue;
+            if (col[p] < 0) return false;
+            any = true;
+        }
+        return any;
+    };
+
+    Plan plan;
+    plan.unknown.assign(ix.paramCount(), false);
+    for (int p : comp) plan.unknown[p] = true;
+    for (const auto& k : rels)
+        if (inComp(k)) plan.base.push_back(k);
+    plan.dims.push_back(&target);
+    const Constraint* targetC = nullptr;
+    std::vector<Constraint> rows = plan.base;
+    for (const auto& [d, dc] : driving) {
+        if (d == &target) targetC = &dc;
+        else if (inComp(dc)) plan.dims.push_back(d), rows.push_back(dc);
+    }
+
+    // Gradient of one equation over the component's parameters.
+    const int n = int(comp.size());
+    std::vector<double> xw = x;
+    auto gradient = [&](const Constraint& k, int eq) {
+        Eigen::RowVectorXd g = Eigen::RowVectorXd::Zero(n);
+        std::vector<int> ps;
+        involved(k, ix, ps);
+        std::sort(ps.begin(), ps.end());
+        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+        double rp[2], rm[2];
+        for (int p : ps) {
+            if (col[p] < 0) continue;
+            const double h = 1e-6 * std::max(1.0, std::abs(xw[p]));
+            const double keep = xw[p];
+            xw[p] = keep + h;
+            residuals(k, ix, xw.data(), rp);
+            xw[p] = keep - h;
+            residuals(k, ix, xw.data(), rm);
+            xw[p] = keep;
+            g[col[p]] = (rp[eq] - rm[eq]) / (2 * h);
+        }
+        return g;
+    };
+
+    // The motions the sketch still allows with the target released.
+    int m = 0;
+    for (const auto& k : rows) m += k.equations();
+    Eigen::MatrixXd kernel;
+    if (m == 0) {
+        kernel = Eigen::MatrixXd::Identity(n, n);
+    } else {
+        Eigen::MatrixXd J(m, n);
+        int r = 0;
+        for (const auto& k : rows)
+            for (int e = 0; e < k.equations(); ++e) J.row(r++) = gradient(k, e);
+        Eigen::FullPivLU<Eigen::MatrixXd> lu(J);
+        lu.setThreshold(1e-9);
+        kernel = lu.rank() >= n ? Eigen::MatrixXd(n, 0) : Eigen::MatrixXd(lu.kernel());
+    }
+    const int dof = int(kernel.cols());
+
+    // Keep every candidate that adds a motion not yet held: first the target, then the
+    // reference dimensions, then single parameters, until no motion is left free.
+    std::vector<Eigen::RowVectorXd> basis;
+    auto adds = [&](const Eigen::RowVectorXd& g) {
+        if (int(basis.size()) >= dof) return false;
+        Eigen::RowVectorXd v = g * kernel;
+        const double len = v.norm();
+        if (!(len > 1e-9)) return false;
+        for (const auto& b : basis) v -= v.dot(b) * b;
+        if (v.norm() <= 1e-6 * len) return false;
+        basis.push_back(v / v.norm());
+        return true;
+    };
+    if (targetC) adds(gradient(*targetC, 0));
+    for (const auto& [d, dc] : references)
+        if (inComp(dc) && adds(gradient(dc, 0))) plan.held.push_back(d);
+    for (int i = 0; i < n; ++i) {
+        Eigen::RowVectorXd e = Eigen::RowVectorXd::Zero(n);
+        e[i] = 1;
+        if (adds(e)) plan.unknown[comp[i]] = false;
+    }
+
+    // Blocks to solve one after the other, over the constraints in the order write() lays
+    // them out: base, driving dimensions (target first), held references.
+    std::vector<Constraint> layout = plan.base;
+    for (const Dimension* dim : plan.dims)
+        if (dimensionConstraint(ix, *dim, measure(ix, *dim, x.data()), x.data(), c)) layout.push_back(c);
+    for (const Dimension* dim : plan.held)
+        if (dimensionConstraint(ix, *dim, measure(ix, *dim, x.data()), x.data(), c)) layout.push_back(c);
+    std::vector<int> unknownIndex(ix.paramCount(), -1);
+    int unknowns = 0;
+    for (int i = 0; i < ix.paramCount(); ++i)
+        if (plan.unknown[i]) unknownIndex[i] = unknowns++;
+    std::vector<Equations> eqs;
+    for (const auto& k : layout) {
+        Equations e;
+        e.count = k.equations();
+        std::vector<int> ps;
+        involved(k, ix, ps);
+        for (int q : ps)
+            if (plan.unknown[q]) e.unknowns.push_back(unknownIndex[q]);
+        std::sort(e.unknowns.begin(), e.unknowns.end());
+        e.unknowns.erase(std::unique(e.unknowns.begin(), e.unknowns.end()), e.unknowns.end());
+        eqs.push_back(std::move(e));
+    }
+    plan.blocks = decompose(eqs, unknowns);
+    std::vector<int> paramOf(unknowns);
+    for (int i = 0; i < ix.paramCount(); ++i)
+        if (unknownIndex[i] >= 0) paramOf[unknownIndex[i]] = i;
+    for (auto& b : plan.blocks)
+        for (int& u : b.unknowns) u = paramOf[u];
+    return plans_.emplace(key, std::move(plan)).first->second;
+}
+
+bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& x,
+                           double t)
+{
+    const SketchIndex& ix = index();
+    Constraint& target = cons[p.base.size()];
+    Constraint fresh;
+    dimensionConstraint(ix, *p.dims[0], t, x.data(), fresh);
+    target.value = fresh.value;
+    if (holds(cons, x)) return true;
+    std::vector<double> work = x;
+    // Solves a part of the system; an angle measured from a line that moved in the same
+    // part is aimed again from where the line went.
+    auto solvePart = [&](const std::vector<Constraint>& part, const std::vector<bool>& unknown) {
+        for (int iter = 0; iter < 8; ++iter) {
+            if (holds(part, work)) return true;
+            if (!solve(ix, work, unknown, part, false).ok) return false;
+        }
+        return holds(part, work);
+    };
+    if (p.blocks.empty()) {
+        if (!solvePart(cons, p.unknown)) return false;
+    } else {
+        std::vector<Constraint> part;
+        std::vector<bool> unknown(ix.paramCount(), false);
+        for (size_t b = 0; b < p.blocks.size(); ++b) {
+            part.clear();
+            for (int i : p.blocks[b].constraints) part.push_back(cons[i]);
+            for (int v : p.blocks[b].unknowns) unknown[v] = true;
+            const bool ok = solvePart(part, unknown);
+            for (int v : p.blocks[b].unknowns) unknown[v] = false;
+            if (!ok) return false;
+        }
+    }
+    if (!holds(cons, work)) return false;
+    x = std::move(work);
+    return true;
+}
+
+bool SketchEngine::reach(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& x,
+                         double from, double to, int depth)
+{
+    if (solveAt(p, cons, x, to)) return true;
+    if (depth >= kMaxHalvings) return false;
+    const double mid = (from + to) / 2;
+    return reach(p, cons, x, from, mid, depth + 1) && reach(p, cons, x, mid, to, depth + 1);
+}
+
+bool SketchEngine::write(Dimension& d, double value)
+{
+    if (!d.driving || !std::isfinite(value)) return false;
+    if (d.kind == DimKind::ArcLength) return false;
+    if (d.kind != DimKind::Angular && !(value > 0)) return false;
+    const Plan& plan = planFor(d);
+    const SketchIndex& ix = index();
+    std::vector<double> x = params();
+
+    // Constraints in the order: base, target, other driving dimensions, held references.
+    std::vector<Constraint> cons = plan.base;
+    Constraint c;
+    for (const Dimension* dim : plan.dims) {
+        dimensionConstraint(ix, *dim, dim == &d ? d.value : dim->value, x.data(), c);
+        cons.push_back(c);
+    }
+    for (const Dimension* dim : plan.held) {
+        dimensionConstraint(ix, *dim, measure(ix, *dim, x.data()), x.data(), c);
+        cons.push_back(c);
+    }
+
+    const double from = d.kind == DimKind::Angular ? d.unwrapped : d.value;
+    const int steps =
+        d.kind == DimKind::Angular ? std::max(1, int(std::ceil(std::abs(value - from) / kAngleStep - 1e-9))) : 1;
+    double at = from;
+    for (int i = 1; i <= steps; ++i) {
+        const double next = i == steps ? value : from + (value - from) * i / steps;
+        if (!reach(plan, cons, x, at, next, 0)) return false;  // nothing was stored
+        at = next;
+    }
+    ix.store(sk_, x);
+    x_ = std::move(x);
+    xValid_ = true;
+    d.value = value;
+    d.unwrapped = value;
+    return true;
+}
+
+void SketchEngine::setDriving(Dimension& d, bool driving)
+{
+    if (d.driving == driving) return;
+    if (driving) {
+        const double m = measured(d);
+        if (d.kind != DimKind::Angular || std::abs(wrap360(d.unwrapped - m)) > 1e-7) d.unwrapped = m;
+        d.value = m;
+    }
+    d.driving = driving;
+}
+
+} // namespace drawing

@@ -1,0 +1,71 @@
+// Keeps one sketch solved: measures its dimensions, writes driving dimensions, makes
+// dimensions driving or driven, and checks the sketch when it is loaded.
+//
+// A write moves only what must move: the reference dimensions that do not depend on the
+// written one, and then the remaining free parameters, are held where they are during the
+// solve. Which ones those are depends only on the sketch's structure (its entities and
+// which dimensions drive), so it is worked out once per structure and kept.
+#pragma once
+
+#include "constraints.h"
+#include "decompose.h"
+
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace drawing {
+
+class SketchEngine {
+public:
+    explicit SketchEngine(Sketch& sk) : sk_(sk) {}
+
+    // Solves a freshly loaded sketch where its constraints do not hold, and returns the
+    // constraints that contradict each other or say the same thing twice (empty when sound).
+    QStringList settle();
+
+    // The dimension's value in mm or degrees: the imposed value of a driving dimension,
+    // the measure of the geometry otherwise.
+    double value(const Dimension& d);
+    double measured(const Dimension& d);
+
+    // Writes a driving dimension. On refusal (a value the geometry cannot reach) returns
+    // false and leaves every coordinate and value as it was.
+    bool write(Dimension& d, double value);
+    void setDriving(Dimension& d, bool driving);
+
+    // Entities were added or removed: forget everything worked out for the old structure.
+    void structureChanged();
+    // Coordinates changed by someone else (an entity moved by hand).
+    void geometryChanged() { xValid_ = false; }
+
+    const SketchIndex& index();
+    const std::vector<double>& params();
+
+private:
+    struct Plan {
+        std::vector<Constraint> base;       // relations and arcs
+        std::vector<const Dimension*> dims; // driving dimensions of the component (target first)
+        std::vector<const Dimension*> held; // reference dimensions held at their measure
+        std::vector<bool> unknown;
+        std::vector<Block> blocks;  // solving order, unknowns as parameter indices; empty: whole
+    };
+    const Plan& planFor(const Dimension& d);
+    std::vector<int> componentOf(const std::vector<int>& seeds, const std::vector<Constraint>& all);
+    bool reach(Plan const& p, std::vector<Constraint>& cons, std::vector<double>& x, double from,
+               double to, int depth);
+    bool solveAt(Plan const& p, std::vector<Constraint>& cons, std::vector<double>& x, double t);
+    bool holds(const std::vector<Constraint>& cons, const std::vector<double>& x);
+    std::string signature() const;
+
+    Sketch& sk_;
+    std::unique_ptr<SketchIndex> ix_;
+    std::vector<double> x_;
+    bool xValid_ = false;
+    std::map<std::string, Plan> plans_;
+};
+
+} // namespace drawing

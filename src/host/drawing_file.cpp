@@ -127,6 +127,7 @@ public:
             Obj u(o.raw("units"), "Les unités");
             d.lengthUnit = u.integer("length", 0, 0, 4);
             d.angleUnit = u.integer("angle", 0, 0, 3);
+            d.unitsExtra = u.extra();
         }
         if (o.has("properties")) {
             const Json& p = o.raw("properties");
@@ -567,6 +568,7 @@ QByteArray DrawingFile::serialise(const Document& d)
     static const char* types[] = {"", "part", "assembly", "drawing"};
     Json o = {{"format", "dessin"}, {"version", 1}, {"type", types[int(d.type)]}};
     o["units"] = {{"length", d.lengthUnit}, {"angle", d.angleUnit}};
+    merge(o["units"], d.unitsExtra);
     Json props = Json::object();
     for (const auto& [k, v] : d.properties) props[s(k)] = s(v);
     o["properties"] = props;

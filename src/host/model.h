@@ -126,6 +126,7 @@ struct Document {
     DocType type = DocType::Drawing;
     int lengthUnit = 0;       // 0 mm, 1 cm, 2 m, 3 inch, 4 foot
     int angleUnit = 0;        // 0 degrees, 1 deg-min, 2 deg-min-sec, 3 radians
+    Json unitsExtra = Json::object();
     std::vector<std::pair<QString, QString>> properties;
     std::vector<Layer> layers;
     QString currentLayer;

@@ -121,24 +121,47 @@ QStringList SketchEngine::settle()
         if (d.driving && dimensionConstraint(ix, d, d.value, x.data(), c)) cons.push_back(c);
     if (cons.empty()) return {};
 
+    // Each independent part of the sketch on its own, so that every fault is named.
+    UnionFind uf(ix.paramCount());
+    std::vector<std::vector<int>> touched(cons.size());
+    for (size_t i = 0; i < cons.size(); ++i) {
+        involved(cons[i], ix, touched[i]);
+        std::erase_if(touched[i], [&](int p) { return ix.isConstant(p); });
+        for (int p : touched[i]) uf.join(touched[i][0], p);
+    }
+    std::map<int, std::vector<Constraint>> parts;
+    for (size_t i = 0; i < cons.size(); ++i)
+        parts[touched[i].empty() ? -1 - int(i) : uf.find(touched[i][0])].push_back(cons[i]);
+
     std::vector<bool> unknown(ix.paramCount());
     for (int i = 0; i < ix.paramCount(); ++i) unknown[i] = !ix.isConstant(i);
-    std::vector<double> solved = x;
-    SolveResult res = solve(ix, solved, unknown, cons, true);
-    for (int iter = 0; res.ok && !holds(cons, solved) && iter < 8; ++iter)
-        res = solve(ix, solved, unknown, cons, false);  // angles measured from moving lines
-    if (!res.ok) {
-        QStringList out;
-        for (int i : res.failed)
-            if (!out.contains(cons[i].label)) out << cons[i].label;
-        if (out.isEmpty()) out << "(le solveur ne converge pas)";
-        return out;
+    QStringList problems;
+    bool moved = false;
+    for (const auto& [root, part] : parts) {
+        if (holds(part, x) && root < 0) continue;  // nothing to solve and nothing to check
+        std::vector<double> solved = x;
+        SolveResult res = solve(ix, solved, unknown, part, true);
+        for (int iter = 0; res.ok && !holds(part, solved) && iter < 8; ++iter)
+            res = solve(ix, solved, unknown, part, false);  // angles from lines that moved
+        if (!res.ok || !holds(part, solved)) {
+            QStringList names;
+            for (int i : res.failed)
+                if (!names.contains(part[i].label)) names << part[i].label;
+            if (names.isEmpty())
+                for (const auto& k : part) names << k.label;
+            problems << names.join(", ");
+            continue;
+        }
+        if (!holds(part, x)) {
+            x = solved;  // only this part's unknowns moved
+            moved = true;
+        }
     }
-    if (!holds(cons, x)) {
-        ix.store(sk_, solved);
+    if (moved) {
+        ix.store(sk_, x);
         xValid_ = false;
     }
-    return {};
+    return problems;
 }
 
 std::vector<int> SketchEngine::componentOf(const std::vector<int>& seeds,

@@ -70,10 +70,10 @@ def sheet(p, offset):
 
 
 def slider_crank():
-    # Real crank 50 mm and rod 150 mm, drawn at half size (ECHSF 1 for ECHSR 2).
-    r, l = 25.0, 75.0
+    # Real crank 50 mm and rod 150 mm, drawn one and a half times larger (ECHSF 3 for ECHSR 2).
+    r, l = 75.0, 225.0
     offset = (10.0, 5.0)
-    O = (110.0, 150.0)
+    O = (60.0, 130.0)
     th = math.radians(30)
     A = (O[0] + r * math.cos(th), O[1] + r * math.sin(th))
     xb = r * math.cos(th) + math.sqrt(l * l - (r * math.sin(th)) ** 2)
@@ -101,7 +101,7 @@ def slider_crank():
     FP = (B[0] - fp, B[1])
     k = fp / -((A[0] - B[0]) / l)
     FR = (B[0] + k * (A[0] - B[0]) / l, B[1] + k * (A[1] - B[1]) / l)
-    X = (O[0] + 160.0, O[1])
+    X = (O[0] + 330.0, O[1])
 
     V, S = "Cinématique_vitesses", "Statique_efforts"
     sk = {
@@ -138,12 +138,12 @@ def slider_crank():
             {"type": "vertical", "line": "Fn"},
         ],
         "dimensions": [
-            dim("Theta", "angular", ["Ox", "OA"], sheet((O[0] + 38, O[1] + 12), offset),
+            dim("Theta", "angular", ["Ox", "OA"], sheet((O[0] + 45, O[1] + 14), offset),
                 "Cotes_param", decimals=1),
-            dim("Xc", "linear", ["O", "B"], sheet((O[0] + 50, O[1] - 22), offset), "Cotes_param"),
-            dim("L1", "linear", "OA", sheet((O[0] + 4, O[1] + 16), offset), "cotes_geom",
+            dim("Xc", "linear", ["O", "B"], sheet((O[0] + 120, O[1] - 30), offset), "Cotes_param"),
+            dim("L1", "linear", "OA", sheet((O[0] + 10, O[1] + 45), offset), "cotes_geom",
                 True, r, colour="#808080"),
-            dim("L2", "linear", "AB", sheet((M[0], M[1] + 12), offset), "cotes_geom",
+            dim("L2", "linear", "AB", sheet((M[0] + 10, M[1] + 25), offset), "cotes_geom",
                 True, l, colour="#808080"),
             dim("LvA", "linear", "vA", sheet((VA[0] - 12, VA[1]), offset), "cotes_geom",
                 True, va, colour="#808080"),
@@ -155,22 +155,22 @@ def slider_crank():
                 True, 10.0, colour="#808080"),
             dim("VA", "linear", "vA", sheet((VA[0] + 4, VA[1] + 6), offset), V,
                 colour="#008000", show=False, prefix="=", decimals=3),
-            dim("VB", "linear", ["B", "VB"], sheet((B[0] - 10, B[1] + 26), offset), V,
+            dim("VB", "linear", ["B", "VB"], sheet((B[0] - 10, B[1] + 40), offset), V,
                 colour="#008000", show=False, prefix="=", decimals=3),
-            dim("F1", "linear", "Fr", sheet((FR[0] - 6, FR[1] + 8), offset), S,
+            dim("F1", "linear", "Fr", sheet((FR[0] - 10, FR[1] - 14), offset), S,
                 colour="#FF8000", show=False, prefix="=", decimals=1),
         ],
         "notes": [
             note("A", sheet(A, offset), "A"), note("B", sheet(B, offset), "B"),
             note("M", sheet(M, offset), "M"),
-            note("2", sheet((M[0] + 3, M[1] - 6), offset), "AB", layer="Rep_pièces",
+            note("2", sheet((M[0] + 3, M[1] + 6), offset), "AB", layer="Rep_pièces",
                  colour="#C000C0"),
-            note("1", sheet((O[0] + 6, O[1] - 6), offset), "OA", layer="Rep_pièces",
+            note("1", sheet((O[0] + 25, O[1] + 8), offset), "OA", layer="Rep_pièces",
                  colour="#C000C0"),
         ],
     }
     props = {
-        "ECHSF": "1", "ECHSR": "2", "ECHFF": "10", "ECHFR": "100", "ECHVF": "50", "ECHVR": "1",
+        "ECHSF": "3", "ECHSR": "2", "ECHFF": "10", "ECHFR": "100", "ECHVF": "50", "ECHVR": "1",
         "CALSCHEMDEFAUT": "Schema",
         "CVAR-Theta": "Angle de la manivelle", "CVAR-Xc": "Position du coulisseau",
     }

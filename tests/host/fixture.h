@@ -49,7 +49,8 @@ struct HostFixture : ::testing::Test {
     static std::vector<double> values(const host::Ptr<host::Document>& doc)
     {
         std::vector<double> out;
-        for (auto d = doc->GetFirstView()->GetFirstDisplayDimension3(); d; d = d->GetNext())
+        auto sheet = doc->GetFirstView();
+        for (auto d = sheet ? sheet->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext())
             out.push_back(d->GetDimension()->Value());
         return out;
     }

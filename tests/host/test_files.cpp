@@ -114,7 +114,7 @@ TEST_F(Files, ContradictionsAndRepetitionsAreReportedButTheDrawingOpens)
     auto doc = open(fixture("contradiction.drw"));
     ASSERT_TRUE(doc);
     const QString report = host->problems(doc).join(" | ");
-    EXPECT_TRUE(report.contains("OA")) << report.toStdString();    // horizontal and vertical
+    EXPECT_TRUE(report.contains("L1")) << report.toStdString();    // horizontal, vertical and long
     EXPECT_TRUE(report.contains("L3") || report.contains("L2")) << report.toStdString();  // the same length twice
     EXPECT_EQ(host->problems(doc).size(), 2);
     EXPECT_TRUE(open(example("bielle-manivelle.drw")) && host->problems(host->ActiveDoc()).isEmpty());
@@ -132,7 +132,7 @@ TEST_F(Files, AFailedSaveLeavesTheOldFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(host->save(doc, target + "/dans-un-fichier.drw", &error));
     EXPECT_EQ(bytes(target), old);
-    EXPECT_EQ(doc->GetPathName(), example("quatre-barres.drw")) << "the document keeps its file";
+    EXPECT_EQ(doc->GetPathName(), target) << "the document keeps the file it was last saved to";
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TEST_F(Solving, SliderCrankFullTurnByAngleMatchesClosedForm)
     for (int k = 1; k <= 360; ++k) {
         const double deg = theta0 + k;
         ASSERT_EQ(drive(theta, deg * pi / 180), host::setValueOk) << "at " << deg;
-        worst = std::max(worst, std::abs(xc->Value() - sliderX(deg, 25, 75)));
+        worst = std::max(worst, std::abs(xc->Value() - sliderX(deg, 75, 225)));
         EXPECT_NEAR(std::remainder(theta->Value() - deg, 360.0), 0, 1e-6);
     }
     EXPECT_LT(worst, 1e-6);
@@ -49,9 +49,9 @@ TEST_F(Solving, DrivingTheSliderTurnsTheCrank)
 {
     auto doc = open(example("bielle-manivelle.drw"));
     auto theta = dim(doc, "Theta"), xc = dim(doc, "Xc");
-    const double r = 25, l = 75;
+    const double r = 75, l = 225;
     // From 30 degrees the crank stays on its upper branch while the slider moves in.
-    for (double x = xc->Value(); x > 55; x -= 2.5) {
+    for (double x = xc->Value(); x > 155; x -= 5) {
         ASSERT_EQ(drive(xc, x / 1000), host::setValueOk) << "at " << x;
         EXPECT_NEAR(xc->Value(), x, 1e-9);
         const double expected = std::acos((x * x + r * r - l * l) / (2 * r * x)) * 180 / pi;
@@ -66,8 +66,8 @@ TEST_F(Solving, UnreachableValueIsRefusedAndChangesNothing)
     ASSERT_EQ(drive(theta, 100 * pi / 180), host::setValueOk);
     const auto points = coordinates(doc);
     const auto before = values(doc);
-    // The rod and the crank cannot reach 120 mm (25 + 75 = 100), nor 40 mm (75 - 25 = 50).
-    for (double x : {120.0, 40.0}) {
+    // The rod and the crank cannot reach 320 mm (75 + 225 = 300), nor 140 mm (225 - 75 = 150).
+    for (double x : {320.0, 140.0}) {
         xc->SetDrivenState(2);
         EXPECT_EQ(xc->SetSystemValue3(x / 1000, 1, {}), host::setValueRefused);
         EXPECT_NEAR(xc->Value(), before[1], 1e-12) << "a refused write keeps the old value";

@@ -209,7 +209,7 @@ def four_bar():
     O4 = (O2[0] + ground, O2[1])
     th = math.radians(60)
     A = (O2[0] + crank * math.cos(th), O2[1] + crank * math.sin(th))
-    B = circles(A, coupler, O4, rocker, left=False)
+    B = circles(A, coupler, O4, rocker, left=True)
     C = circles(A, ac, B, bc, left=True)
     sk = {
         "points": [pt("O2", *O2, layer="Origine", fixed=True), pt("O4", *O4, fixed=True),

@@ -20,6 +20,15 @@ struct Etat {
     double OrigineX = 0, OrigineY = 0;  // mm, on the sheet
     QPointF DecalageEsquisse;      // metres: translation of the sheet's sketch
     QString CheminPlandrix;        // product folder, ends with a separator
+
+    bool ResultatsEnMemoire = false;  // calculation results held for the current variation
+    int NbRelationsRSG = 0;           // rolling-without-slipping relations of the drawing
+    bool ModuleRSGPresent = false;    // the external drive module is running
+
+    // Constant header values of the results file.
+    int EnteteEntier = 4;
+    bool EnteteDrapeau = false;
+    double EnteteReel = 1.0;
 };
 
 } // namespace app

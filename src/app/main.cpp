@@ -1,31 +1,61 @@
-// animacalc: opens the drawings named on the command line in the drawing host.
-#include "drawing_doc.h"
+// animacalc: the drawing host's window with the drawings named on the command line, and
+// the tool window " Animation et calculs" floating above it.
 #include "drawing_host.h"
-#include "sheet_view.h"
+#include "form1.h"
+#include "host_window.h"
+#include "services.h"
+#include "settings_store.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QTextStream>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("animacalc");
     QApplication::setApplicationVersion(ANIMACALC_VERSION);
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.contains("--version")) {
+        QTextStream(stdout) << "animacalc " << ANIMACALC_VERSION << "\n";
+        return 0;
+    }
+    if (args.contains("--help") || args.contains("-h")) {
+        QTextStream(stdout) << "Usage : animacalc [DESSIN.drw ...]\n"
+                               "Ouvre les dessins dans la fenêtre de dessin, le dernier actif, "
+                               "et la fenêtre « Animation et calculs » au-dessus.\n";
+        return 0;
+    }
 
+    app::MessagesQt messagesQt;
+    app::Messages& messages = messagesQt;
+    app::ChoisisseurQt choisisseur;
+    app::PlateformeReelle plateforme;
     auto host = drawing::DrawingHost::create();
-    for (int i = 1; i < argc; ++i) {
-        QString error;
-        if (!host->open(QString::fromLocal8Bit(argv[i]), &error))
-            QMessageBox::warning(nullptr, "animacalc", error);
-    }
-    drawing::SheetView view;
-    view.resize(1024, 740);
-    if (auto doc = host->ActiveDoc()) {
-        view.setDocument(host->internal(doc));
-        view.setWindowTitle(doc->GetTitle() + " - animacalc");
-    } else {
-        view.setWindowTitle("animacalc");
-    }
-    view.show();
+
+    drawing::HostWindow::Dialogs dialogs;
+    dialogs.question = [&](const QString& q) {
+        switch (messages.affiche(q, app::Icone::Question, "Dessin", app::Boutons::OuiNonAnnuler)) {
+        case app::Reponse::Oui: return 0;
+        case app::Reponse::Non: return 1;
+        default: return 2;
+        }
+    };
+    dialogs.message = [&](const QString& m) { messages.affiche(m, app::Icone::Exclamation, "Dessin"); };
+    dialogs.openFile = [&] { return choisisseur.ouvrir("Ouvrir un dessin", {}, "Dessins (*.drw)"); };
+    dialogs.saveFile = [&](const QString& courant) {
+        return choisisseur.enregistrer("Enregistrer le dessin sous", courant, "Dessins (*.drw)");
+    };
+    drawing::HostWindow fenetreHote(host, dialogs);
+    fenetreHote.show();
+    for (const QString& a : args)
+        if (!a.startsWith("--")) fenetreHote.openFile(a);
+
+    app::Etat etat;
+    const settings::SettingsStore reglages;
+    app::Form1 outils(etat, {messages, choisisseur, plateforme}, [&] { return host; },
+                      settings::cheminProduit(reglages));
+    QObject::connect(&outils, &app::Form1::programmeTermine, &qapp, &QApplication::quit, Qt::QueuedConnection);
+    outils.demarre();
+    if (outils.termine()) return 1;
     return qapp.exec();
 }

@@ -4,6 +4,7 @@
 
 #include "host.h"
 
+#include <QSize>
 #include <QString>
 
 #include <map>
@@ -14,6 +15,19 @@ namespace drawing {
 
 class DrawingDoc;
 class DocumentHandle;
+
+// What the window showing the host's documents tells the host, so that the interface can
+// answer window sizes and handles.
+class WindowLink {
+public:
+    virtual ~WindowLink() = default;
+    virtual QWidget* treePane() = 0;
+    virtual int treeWidth() = 0;
+    virtual void setTreeWidth(int pixels) = 0;
+    virtual QWidget* graphicsArea() = 0;
+    virtual QSize graphicsSize() = 0;
+    virtual void setGraphicsSize(QSize pixels) = 0;
+};
 
 class DrawingHost : public host::Application, public std::enable_shared_from_this<DrawingHost> {
 public:
@@ -33,6 +47,13 @@ public:
     // Problems found when the document was loaded (contradicting or repeated constraints).
     QStringList problems(const host::Ptr<host::Document>& doc);
     std::shared_ptr<DrawingDoc> internal(const host::Ptr<host::Document>& doc);
+    bool isOpen(const host::Ptr<host::Document>& doc);
+
+    // The window, when there is one (it outlives nothing: it unlinks itself).
+    void setWindow(WindowLink* w) { window_ = w; }
+    WindowLink* window() const { return window_; }
+    // Documents opened or closed (for the window's tabs).
+    int onDocumentsChanged(std::function<void()> handler);
 
     // host::Application
     host::Ptr<host::Document> ActiveDoc() override;
@@ -58,7 +79,10 @@ private:
     std::map<int, std::function<void()>> handlers_;
     std::map<DrawingDoc*, std::map<int, std::function<void()>>> destroy_;
     std::map<DrawingDoc*, std::shared_ptr<DocumentHandle>> keep_;
+    std::map<int, std::function<void()>> docsChanged_;
     int tokens_ = 0;
+    WindowLink* window_ = nullptr;
+    void documentsChanged();
     friend class DocumentHandle;
 };
 

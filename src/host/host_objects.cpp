@@ -450,11 +450,26 @@ public:
 
 class ModelViewHandle : public ModelView {
 public:
-    QWidget* GetViewHWnd() override { return nullptr; }
-    int FrameWidth() override { return width; }
-    int FrameHeight() override { return height; }
-    void SetFrameWidth(int w) override { width = w; }
-    void SetFrameHeight(int h) override { height = h; }
+    explicit ModelViewHandle(std::weak_ptr<DrawingHost> h) : host(std::move(h)) {}
+    WindowLink* window() const
+    {
+        auto h = host.lock();
+        return h ? h->window() : nullptr;
+    }
+    QWidget* GetViewHWnd() override { return window() ? window()->graphicsArea() : nullptr; }
+    int FrameWidth() override { return window() ? window()->graphicsSize().width() : width; }
+    int FrameHeight() override { return window() ? window()->graphicsSize().height() : height; }
+    void SetFrameWidth(int w) override
+    {
+        width = w;
+        if (auto win = window()) win->setGraphicsSize(QSize(w, win->graphicsSize().height()));
+    }
+    void SetFrameHeight(int h) override
+    {
+        height = h;
+        if (auto win = window()) win->setGraphicsSize(QSize(win->graphicsSize().width(), h));
+    }
+    std::weak_ptr<DrawingHost> host;
     int width = 1024, height = 724;
 };
 
@@ -599,10 +614,15 @@ public:
     }
     Ptr<ModelView> ActiveView() override
     {
-        if (!modelView) modelView = std::make_shared<ModelViewHandle>();
+        if (!modelView) modelView = std::make_shared<ModelViewHandle>(host);
         return modelView;
     }
-    QWidget* GetFeatureMgrViewHWnd() override { return nullptr; }
+    WindowLink* window() const
+    {
+        auto h = host.lock();
+        return h ? h->window() : nullptr;
+    }
+    QWidget* GetFeatureMgrViewHWnd() override { return window() ? window()->treePane() : nullptr; }
     Ptr<Sheet> GetCurrentSheet() override
     {
         return m().type == DocType::Drawing ? std::make_shared<SheetHandle>(doc) : nullptr;
@@ -727,11 +747,12 @@ public:
         if (m().type != DocType::Drawing) return false;
         return writeBmp(renderSheet(*doc, QSize(width, height)), path);
     }
-    int GetFeatureManagerWidth() override { return treeWidth; }
+    int GetFeatureManagerWidth() override { return window() ? window()->treeWidth() : treeWidth; }
     int SetFeatureManagerWidth(int w) override
     {
-        const int old = treeWidth;
+        const int old = GetFeatureManagerWidth();
         treeWidth = std::max(0, w);
+        if (auto win = window()) win->setTreeWidth(treeWidth);
         return old;
     }
     int onDestroy(std::function<void()> f) override
@@ -788,6 +809,7 @@ Ptr<host::Document> DrawingHost::open(const QString& path, QString* error)
     docs_.push_back(d);
     active_ = d;
     auto h = handle(d);
+    documentsChanged();
     activeChanged();
     return h;
 }
@@ -818,6 +840,7 @@ void DrawingHost::close(const Ptr<host::Document>& doc)
     it = std::find(docs_.begin(), docs_.end(), d);
     if (it != docs_.end()) docs_.erase(it);
     keep_.erase(d.get());
+    documentsChanged();
     if (active_ == d) {
         active_ = docs_.empty() ? nullptr : docs_.back();
         activeChanged();
@@ -843,6 +866,24 @@ QStringList DrawingHost::problems(const Ptr<host::Document>& doc)
 {
     auto d = internal(doc);
     return d ? d->problems() : QStringList();
+}
+
+bool DrawingHost::isOpen(const Ptr<host::Document>& doc)
+{
+    auto d = internal(doc);
+    return d && std::find(docs_.begin(), docs_.end(), d) != docs_.end();
+}
+
+int DrawingHost::onDocumentsChanged(std::function<void()> handler)
+{
+    docsChanged_[++tokens_] = std::move(handler);
+    return tokens_;
+}
+
+void DrawingHost::documentsChanged()
+{
+    auto handlers = docsChanged_;
+    for (auto& [t, f] : handlers) f();
 }
 
 void DrawingHost::activeChanged()
@@ -877,6 +918,10 @@ int DrawingHost::onActiveDocChange(std::function<void()> handler)
     return tokens_;
 }
 
-void DrawingHost::removeHandler(int token) { handlers_.erase(token); }
+void DrawingHost::removeHandler(int token)
+{
+    handlers_.erase(token);
+    docsChanged_.erase(token);
+}
 
 } // namespace drawing

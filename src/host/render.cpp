@@ -1,5 +1,8 @@
 #include "render.h"
 #include "drawing_doc.h"
+#include "host.h"
+
+#include <QFontMetricsF>
 
 #include <QLocale>
 #include <QPainter>
@@ -15,6 +18,30 @@ namespace drawing {
 namespace {
 
 constexpr double kTextHeight = 3.5;  // mm on the sheet
+const QColor kHighlight(0xFF, 0x66, 0x00);
+
+QString dimensionText(const Dimension& d, double value)
+{
+    if (!d.text0.isEmpty()) return d.text0;
+    QString s = d.prefix;
+    if (d.showValue) s += QLocale().toString(value, 'f', d.decimals);
+    return s;
+}
+
+QFont textFont(const QString& family, double scale)
+{
+    QFont f(family.isEmpty() ? QString("DejaVu Sans") : family);
+    f.setPixelSize(std::max(6, int(std::lround(kTextHeight * scale))));
+    return f;
+}
+
+// Where a text anchored at a device point is drawn.
+QRectF textRect(QPointF anchor, const QString& s, const QFont& f, double scale)
+{
+    QFontMetricsF m(f);
+    QRectF r = m.boundingRect(s.isEmpty() ? QString(" ") : s);
+    return r.translated(anchor + QPointF(0.8 * scale, -0.8 * scale));
+}
 const double kWidths[] = {0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
 
 QColor colour(const QString& hex) { return QColor(hex.size() == 7 ? hex : "#000000"); }
@@ -29,6 +56,7 @@ public:
     void paint()
     {
         const Document& d = doc_.model();
+        if (d.type != DocType::Drawing) return;  // a part or an assembly has no sheet
         p_.setRenderHint(QPainter::Antialiasing);
         const QRectF paper(0, 0, d.sheetSize.width(), d.sheetSize.height());
         p_.setPen(QPen(Qt::darkGray, 0));
@@ -71,12 +99,16 @@ private:
     }
     void text(QPointF sheetAt, const QString& s, const QColor& c, const QString& family)
     {
-        QFont f(family.isEmpty() ? QString("DejaVu Sans") : family);
-        f.setPixelSize(std::max(6, int(std::lround(kTextHeight * scale_))));
-        p_.setFont(f);
+        p_.setFont(textFont(family, scale_));
         p_.setPen(c);
         const QPointF at = t_.map(sheetAt);
         p_.drawText(at + QPointF(0.8 * scale_, -0.8 * scale_), s);
+    }
+    bool selected(std::uint64_t serial) const
+    {
+        for (const auto& s : doc_.selection())
+            if (s.serial == serial) return true;
+        return false;
     }
     void arrow(QPointF tip, QPointF from)
     {
@@ -105,7 +137,9 @@ private:
         };
         for (const auto& s : sk.segments) {
             if (!visible(s.layer)) continue;
-            p_.setPen(pen(s.layer, s.construction));
+            QPen pn = pen(s.layer, s.construction);
+            if (selected(s.serial)) pn.setColor(kHighlight), pn.setWidthF(pn.widthF() + 2);
+            p_.setPen(pn);
             switch (s.kind) {
             case SegmentKind::Line: p_.drawLine(dev(v, P(s.p1)), dev(v, P(s.p2))); break;
             case SegmentKind::Circle: {
@@ -153,7 +187,7 @@ private:
         }
         for (const auto& n : sk.notes) {
             if (!visible(n.layer)) continue;
-            text(n.at, n.text, colour(n.colour), {});
+            text(n.at, n.text, selected(n.serial) ? kHighlight : colour(n.colour), {});
         }
     }
 
@@ -161,7 +195,7 @@ private:
     void dimension(int v, const Dimension& d, SketchEngine& e, PointOf P)
     {
         const SketchIndex& ix = e.index();
-        const QColor c = colour(d.colour);
+        const QColor c = selected(d.serial) ? kHighlight : colour(d.colour);
         QPen pn(c);
         pn.setWidthF(1);
         p_.setPen(pn);
@@ -227,12 +261,7 @@ private:
             break;
         }
         }
-        QString s = d.text0;
-        if (s.isEmpty()) {
-            s = d.prefix;
-            if (d.showValue) s += QLocale().toString(e.value(d), 'f', d.decimals);
-        }
-        text(d.at, s, c, d.font);
+        text(d.at, dimensionText(d, e.value(d)), c, d.font);
     }
 
     QPainter& p_;
@@ -241,7 +270,77 @@ private:
     double scale_ = 1;
 };
 
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF u = b - a;
+    const double n2 = QPointF::dotProduct(u, u);
+    double t = n2 > 0 ? QPointF::dotProduct(p - a, u) / n2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const QPointF d = p - (a + u * t);
+    return std::hypot(d.x(), d.y());
+}
+
 } // namespace
+
+Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at)
+{
+    constexpr double kNear = 5;  // pixels
+    const double scale = std::hypot(t.m11(), t.m12());
+    const Document& m = doc.model();
+    auto layerVisible = [&](const QString& name) {
+        const int i = m.layerIndex(name);
+        return i < 0 || m.layers[i].visible;
+    };
+    for (int v = -1; v < int(m.views.size()); ++v) {
+        if (v >= 0 && m.views[v].hidden) continue;
+        Sketch& sk = doc.sketch(v);
+        SketchEngine& e = doc.engine(v);
+        for (const auto& d : sk.dimensions)
+            if (layerVisible(d.layer) &&
+                textRect(t.map(d.at), dimensionText(d, e.value(d)), textFont(d.font, scale), scale)
+                    .adjusted(-2, -2, 2, 2).contains(at))
+                return {host::selDimension, d.serial, v};
+        for (const auto& n : sk.notes)
+            if (layerVisible(n.layer) &&
+                textRect(t.map(n.at), n.text, textFont({}, scale), scale).adjusted(-2, -2, 2, 2).contains(at))
+                return {host::selNote, n.serial, v};
+    }
+    for (int v = -1; v < int(m.views.size()); ++v) {
+        if (v >= 0 && m.views[v].hidden) continue;
+        Sketch& sk = doc.sketch(v);
+        SketchEngine& e = doc.engine(v);
+        const SketchIndex& ix = e.index();
+        const auto& x = e.params();
+        auto dev = [&](const QString& id) {
+            const int i = ix.pointIndex(id);
+            return t.map(doc.sketchToSheet(v, i < 0 ? QPointF() : QPointF(x[2 * i], x[2 * i + 1])));
+        };
+        for (auto it = sk.segments.rbegin(); it != sk.segments.rend(); ++it) {
+            const Segment& s = *it;
+            if (!layerVisible(s.layer)) continue;
+            double dist = 1e9;
+            switch (s.kind) {
+            case SegmentKind::Line: dist = distanceToSegment(at, dev(s.p1), dev(s.p2)); break;
+            case SegmentKind::Circle:
+            case SegmentKind::Arc: {
+                const QPointF c = dev(s.centre);
+                const double r = roundRadius(ix, ix.round(s.id), x.data()) * scale;
+                dist = std::abs(std::hypot(at.x() - c.x(), at.y() - c.y()) - r);
+                break;
+            }
+            case SegmentKind::Spline:
+                for (size_t i = 1; i < s.splinePoints.size(); ++i)
+                    dist = std::min(dist, distanceToSegment(at, t.map(doc.sketchToSheet(v, s.splinePoints[i - 1])),
+                                                            t.map(doc.sketchToSheet(v, s.splinePoints[i]))));
+                break;
+            }
+            if (dist <= kNear) return {host::selSketchSegment, s.serial, v};
+        }
+    }
+    return {};
+}
+
 
 QTransform sheetTransform(const QRectF& area, const QRectF& device)
 {

@@ -23,6 +23,11 @@ void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& sheetToDevice);
 // The current view of the sheet (the whole sheet unless a window shows less) at that size.
 QImage renderSheet(DrawingDoc& doc, QSize size);
 
+// What lies under a point of the device (dimension and note texts first, then segments),
+// as a selection entry; type 0 when nothing is there.
+struct Selected;
+Selected hitTest(DrawingDoc& doc, const QTransform& sheetToDevice, QPointF devicePoint);
+
 // Writes a 24-bit uncompressed BMP, atomically. False when the file cannot be written.
 bool writeBmp(const QImage& image, const QString& path);
 

@@ -1,39 +1,108 @@
 #include "sheet_view.h"
 #include "drawing_doc.h"
+#include "host.h"
 #include "render.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace drawing {
 
-SheetView::SheetView(QWidget* parent) : QWidget(parent)
+SheetView::SheetView(std::shared_ptr<DrawingDoc> doc, QWidget* parent) : QWidget(parent), doc_(std::move(doc))
 {
-    setMinimumSize(320, 240);
-    setAutoFillBackground(false);
+    setMinimumSize(160, 120);
+    setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
+    redrawToken_ = doc_->onRedraw([this] { update(); });
+    fitSheet();
 }
 
-SheetView::~SheetView()
-{
-    if (doc_) doc_->removeRedraw(redrawToken_);
-}
+SheetView::~SheetView() { doc_->removeRedraw(redrawToken_); }
 
-void SheetView::setDocument(std::shared_ptr<DrawingDoc> doc)
+void SheetView::fitSheet()
 {
-    if (doc_) doc_->removeRedraw(redrawToken_);
-    doc_ = std::move(doc);
-    if (doc_) redrawToken_ = doc_->onRedraw([this] { update(); });
+    const auto& m = doc_->model();
+    centre_ = QPointF(m.sheetSize.width() / 2, m.sheetSize.height() / 2);
+    scale_ = 0;
+    publishArea();
     update();
+}
+
+QTransform SheetView::transform() const
+{
+    const auto& m = doc_->model();
+    double s = scale_;
+    if (s <= 0) {
+        const QRectF area(-5, -5, m.sheetSize.width() + 10, m.sheetSize.height() + 10);
+        s = std::min(width() / area.width(), height() / area.height());
+    }
+    return QTransform(s, 0, 0, -s, width() / 2.0 - s * centre_.x(), height() / 2.0 + s * centre_.y());
+}
+
+void SheetView::publishArea()
+{
+    bool ok = false;
+    const QTransform inv = transform().inverted(&ok);
+    if (ok) doc_->setVisibleArea(inv.mapRect(QRectF(rect())));
 }
 
 void SheetView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xE0, 0xE8, 0xF0));
-    if (!doc_) return;
-    const auto& m = doc_->model();
-    QRectF area = doc_->visibleArea();
-    if (area.isEmpty()) area = QRectF(-5, -5, m.sheetSize.width() + 10, m.sheetSize.height() + 10);
-    paintSheet(p, *doc_, sheetTransform(area, QRectF(rect())));
+    paintSheet(p, *doc_, transform());
 }
+
+void SheetView::wheelEvent(QWheelEvent* e)
+{
+    const QTransform t = transform();
+    const double s = std::hypot(t.m11(), t.m12());
+    const double factor = std::pow(1.0015, e->angleDelta().y());
+    const QPointF under = t.inverted().map(e->position());
+    scale_ = std::clamp(s * factor, 0.05, 200.0);
+    // Keep the point under the cursor where it is.
+    centre_ = under - QPointF(e->position().x() - width() / 2.0, -(e->position().y() - height() / 2.0)) / scale_;
+    publishArea();
+    update();
+}
+
+void SheetView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton) {
+        panning_ = true;
+        panFrom_ = e->pos();
+        return;
+    }
+    if (e->button() != Qt::LeftButton) return;
+    const Selected hit = hitTest(*doc_, transform(), e->position());
+    const bool add = e->modifiers() & Qt::ControlModifier;
+    if (hit.type == 0) {
+        if (!add) doc_->clearSelection();
+    } else {
+        doc_->select(hit, add);
+    }
+    update();
+    emit selectionChanged();
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!panning_) return;
+    const QTransform t = transform();
+    const double s = std::hypot(t.m11(), t.m12());
+    if (scale_ <= 0) scale_ = s;
+    const QPoint d = e->pos() - panFrom_;
+    panFrom_ = e->pos();
+    centre_ -= QPointF(d.x(), -d.y()) / s;
+    publishArea();
+    update();
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent*) { panning_ = false; }
+
+void SheetView::resizeEvent(QResizeEvent*) { publishArea(); }
 
 } // namespace drawing

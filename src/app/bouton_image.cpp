@@ -1,0 +1,32 @@
+#include "bouton_image.h"
+#include "form1.h"
+
+#include <QIcon>
+#include <QMouseEvent>
+
+namespace app {
+
+BoutonImage::BoutonImage(Form1* form, QString prefixe, QWidget* parent)
+    : QLabel(parent), form_(form), prefixe_(std::move(prefixe))
+{
+    setObjectName("Bout" + prefixe_.left(1) + prefixe_.mid(1).toLower());
+    setAlignment(Qt::AlignCenter);
+    montre(false);
+}
+
+void BoutonImage::montre(bool enfonce)
+{
+    image_ = prefixe_ + (enfonce ? "ON" : "OFF");
+    setPixmap(QIcon(":/icones/" + image_ + ".svg").pixmap(28, 28));
+}
+
+void BoutonImage::mousePressEvent(QMouseEvent*) { form_->boutonImagePresse(this); }
+
+void BoutonImage::mouseMoveEvent(QMouseEvent* e)
+{
+    form_->boutonImageBouge(this, e->position().toPoint() * kTwips);
+}
+
+void BoutonImage::mouseReleaseEvent(QMouseEvent*) { form_->boutonImageRelache(this); }
+
+} // namespace app

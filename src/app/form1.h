@@ -1,0 +1,152 @@
+// The tool window " Animation et calculs": a narrow palette floating above the host
+// window. Widgets carry the names the program's commands use (ValIni, Curs, Toolbar3...).
+#pragma once
+
+#include "etat.h"
+#include "services.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class QAction;
+
+namespace app {
+
+class Habillage;
+class BoutonImage;
+
+// Positions and sizes are given in twips (15 per pixel).
+constexpr int kTwips = 15;
+inline int px(int twips) { return (twips + kTwips / 2) / kTwips; }
+
+struct Services {
+    Messages& messages;
+    Choisisseur& choisisseur;
+    Plateforme& plateforme;
+};
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // connexion gives the running host, or nothing when no host can be had.
+    using Connexion = std::function<host::Ptr<host::Application>()>;
+    Form1(Etat& etat, Services services, Connexion connexion, QString cheminProduit);
+    ~Form1() override;
+
+    // Start-up: topmost without activation, first refresh.
+    void demarre();
+    int ConnecteSW();
+    void Rafraichit();
+    void LitOrigine();
+    void PlaceFenetre(QWidget* fenetre);
+    bool termine() const { return termine_; }
+
+    // Main window behaviour.
+    void ExecExt(const QString& fichexe, const QString& commande);
+    void ouvreAide();
+    void parqueFocus();
+    void boutonImagePresse(BoutonImage* b);
+    void boutonImageBouge(BoutonImage* b, QPoint twips);
+    void boutonImageRelache(BoutonImage* b);
+
+    // The picture key shown by a tab ("ANIME", "POSIOFF", ...): the record of whether
+    // its mode may be entered.
+    QString imageOnglet(const QString& key) const;
+    void setImageOnglet(const QString& key, const QString& image);
+
+    // Steps of the refresh that the animation, relation and drive-module subsystems fill.
+    struct Modules {
+        std::function<void()> litCotesParam, recupParam, litCotesRSG, litRelationsRSG, majVariation;
+        std::function<bool()> processusRSGActif;
+    } modules;
+
+    Etat& etat() { return e_; }
+    Services& services() { return s_; }
+    bool habillageFait() const { return habillageFait_; }
+
+    // --- controls ---
+    QTabBar* TabStrip1;
+    QWidget* CorpsOnglets;
+    QToolButton *ChoixCOtpil, *LanceCalculs, *SauveSeq, *SauveSeqXL;
+    QProgressBar* Deroul;
+    QGroupBox* Cadrcopil;
+    QLabel* Nomcourt;
+    QLineEdit *ValSel, *Nom;
+    QLabel* Unite[3];
+    QRadioButton *Option1, *Option2, *Option3;
+    QCheckBox *LecSeule, *Pilotee;
+    QLabel* Ismem;
+    QPushButton *Effmem, *Rapmem, *Selection;
+    QGroupBox* CadreVariation;
+    QLineEdit *ValIni, *ValFin, *ValIncr, *ValNpos;
+    QRadioButton *Option4, *Option5;
+    QToolButton *PhotoValin, *PhotoValfin;
+    QSlider* Curs;
+    QWidget* Toolbar3;
+    QAction* touches[10];  // Joue, Stop, JoueI, Remb, Avan, Apre, Debo, AlRet, Boucle, Camera
+    QAction* touche(const QString& key) const;
+    QLineEdit* Text2;
+    QGroupBox* CadreOutils;
+    QToolButton *Refresh, *Modifen, *VisuExcel, *Calculette;
+    QToolButton* Boutonfix;
+    BoutonImage *BoutHelp, *BoutQuit;
+    QLineEdit *TBQuit, *TBHelp;
+    // Tracing modes.
+    QToolButton *VueActive, *VueCachMontre, *Trace;
+    QComboBox* ListPoints;
+    QRadioButton* Optraj[5];
+    QGroupBox* Cadrcalc;
+    QLineEdit *Calcnom, *CalcDescr;
+    QLabel *Stacoul, *PanneauTYPL, *PanneauEPEL;
+    QWidget* Statcalc;
+    QToolButton *CachCalc, *TousCalques, *EffCalcTraj, *Figent, *BoutGescalc;
+    // Holders of state, outside the visible area.
+    QComboBox* ListCotpar;
+    QPushButton *Rafraichit_, *Aide, *MenuPos, *MenuTraj, *bid, *Command1;
+    QCheckBox* SuitRep;
+
+signals:
+    void programmeTermine();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void construit();
+    void construitAnimation();
+    void construitTrace();
+    void construitBas();
+    void connecte();
+    void finDeDessin();  // the working drawing is being closed
+    void activeVariation(bool oui);
+    void modeValeurFinale();
+    void decharge();
+    void fixe(bool dessus);
+
+    Etat& e_;
+    Services s_;
+    Connexion connexion_;
+    Habillage* habillage_ = nullptr;
+    bool habillageFait_ = false;
+    bool termine_ = false;
+    bool dechargee_ = false;
+    int jetonApp_ = 0, jetonDessin_ = 0;
+    host::Ptr<host::Application> appEcoutee_;
+    host::Ptr<host::Document> dessinEcoute_;
+};
+
+} // namespace app

@@ -1,0 +1,288 @@
+// Start-up, refresh, the host's events, and the unload of the tool window.
+#include "bouton_image.h"
+#include "commun.h"
+#include "form1.h"
+#include "habillage.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace app {
+
+Form1::Form1(Etat& etat, Services services, Connexion connexion, QString cheminProduit)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
+                           Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      e_(etat), s_(services), connexion_(std::move(connexion)), habillage_(new Habillage)
+{
+    e_.CheminPlandrix = std::move(cheminProduit);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    construit();
+    connecte();
+}
+
+Form1::~Form1()
+{
+    if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_);
+    if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_);
+    delete habillage_;
+}
+
+void Form1::connecte()
+{
+    connect(Refresh, &QToolButton::clicked, this, [this] {
+        Rafraichit();
+        parqueFocus();
+    });
+    connect(Rafraichit_, &QPushButton::clicked, this, [this] { Rafraichit(); });
+    connect(Option5, &QRadioButton::clicked, this, [this] { modeValeurFinale(); });
+    connect(Boutonfix, &QToolButton::clicked, this, [this](bool coche) {
+        fixe(coche);
+        parqueFocus();
+    });
+    connect(Calculette, &QToolButton::clicked, this, [this] {
+        ExecExt("Calc.exe", QString());
+        parqueFocus();
+    });
+    connect(Aide, &QPushButton::clicked, this, [this] { ouvreAide(); });
+}
+
+void Form1::demarre()
+{
+    // 1. Topmost, shown without taking the focus.
+    fixe(true);
+    // 2. Results file header constants.
+    habillageFait_ = false;
+    e_.EnteteEntier = 4;
+    e_.EnteteDrapeau = false;
+    e_.EnteteReel = 1.0;
+    // 3. Always on top, ticked.
+    Boutonfix->setChecked(true);
+    Boutonfix->setIcon(QIcon(":/icones/FIXON.svg"));
+    // 4. Trajectories drawn with segments.
+    Optraj[1]->setChecked(true);
+    // 5.
+    e_.ResultatsEnMemoire = false;
+    // 6. The product folder was read from the settings store when the window was made.
+    // 7.
+    Rafraichit();
+}
+
+int Form1::ConnecteSW()
+{
+    e_.swApp = connexion_ ? connexion_() : nullptr;
+    if (!e_.swApp) return 1;
+    e_.swDessin = e_.swApp->ActiveDoc();
+    if (!e_.swDessin) return 2;
+    e_.swVue = e_.swDessin->ActiveView();
+    return e_.swVue ? 0 : 2;
+}
+
+void Form1::Rafraichit()
+{
+    // 1.
+    const int status = ConnecteSW();
+    if (status == 1) {
+        s_.messages.affiche("Solidworks non lançé ou non installé");
+        close();
+        return;
+    }
+    // 2. Host events: the application's, not yet the drawing's.
+    if (appEcoutee_ != e_.swApp) {
+        if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_);
+        appEcoutee_ = e_.swApp;
+        jetonApp_ = appEcoutee_->onActiveDocChange([this] { Rafraichit(); });
+    }
+    if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_);
+    dessinEcoute_ = nullptr;
+    // 3. The host's background colour.
+    e_.CouleurFond = e_.swApp->GetUserPreferenceIntegerValue(132);
+    const QColor fond = Habillage::couleur(e_.CouleurFond);
+    for (QWidget* w : std::initializer_list<QWidget*>{this, Text2, BoutHelp, BoutQuit}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, fond);
+        p.setColor(QPalette::Base, w == Text2 ? fond : p.color(QPalette::Base));
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+    // 4. Window painting, once.
+    if (!habillageFait_) {
+        habillage_->installe({TabStrip1, CorpsOnglets, Curs, Toolbar3}, e_.CouleurFond);
+        habillageFait_ = true;
+    }
+    // 5. Driving dimension and variation emptied.
+    for (QLineEdit* b : {Nom, ValSel, ValIni, ValFin, ValNpos, ValIncr}) b->clear();
+    Nomcourt->clear();
+    Unite[1]->clear();
+    Unite[2]->clear();
+    Option1->setEnabled(false);
+    Option2->setEnabled(false);
+    Option5->setChecked(true);
+    ListCotpar->clear();
+    TabStrip1->setEnabled(false);
+    setImageOnglet("ANIME", "ANIMOFF");
+    setImageOnglet("POSI", "POSIOFF");
+    setImageOnglet("TRAJ", "TRAJOFF");
+    // 6. Acceptance.
+    const bool accepte = status == 0 && e_.swDessin->GetType() == 3 &&
+                         !ConvDecimal(e_.swDessin->CustomInfo("ECHSF")).isEmpty();
+    if (accepte) {
+        // 7.
+        PlaceFenetre(this);
+        dessinEcoute_ = e_.swDessin;
+        jetonDessin_ = dessinEcoute_->onDestroy([this] { finDeDessin(); });
+        TabStrip1->setEnabled(true);
+        setImageOnglet("ANIME", "ANIME");
+        activeVariation(true);
+        LitOrigine();
+        if (modules.litCotesParam) modules.litCotesParam();
+        if (modules.recupParam) modules.recupParam();
+        if (modules.litCotesRSG) modules.litCotesRSG();
+        if (modules.litRelationsRSG) modules.litRelationsRSG();
+        if (e_.NbRelationsRSG > 0) {
+            if (modules.processusRSGActif && modules.processusRSGActif()) {
+                e_.swDessin->DeleteCustomInfo("RSGRUN");
+                s_.messages.affiche("Le module d'entrainement a été fermé.", Icone::Exclamation, "Attention");
+            } else {
+                e_.ModuleRSGPresent = false;
+            }
+        }
+        e_.swCalques = e_.swDessin->GetLayerManager();
+        if (e_.swCalques) e_.swCalques->SetCurrentLayer(e_.swDessin->CustomInfo("CALSCHEMDEFAUT"));
+        e_.swDessin->ClearSelection2(true);
+        modeValeurFinale();
+    } else {
+        // 8.
+        LanceCalculs->setEnabled(false);
+        activeVariation(false);
+        TabStrip1->setEnabled(false);
+        setImageOnglet("ANIME", "ANIME");
+    }
+    // 9.
+    parqueFocus();
+}
+
+void Form1::activeVariation(bool oui)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{ListCotpar, ValIni, ValFin, ValNpos, ValIncr})
+        w->setEnabled(oui);
+    // The commands of the choice and of the current value wait for the animation module.
+    for (QWidget* w : std::initializer_list<QWidget*>{ChoixCOtpil, PhotoValin, PhotoValfin})
+        w->setEnabled(oui && modules.litCotesParam != nullptr);
+}
+
+void Form1::modeValeurFinale()
+{
+    if (!Option5->isChecked()) return;
+    const QColor verrou = palette().color(QPalette::Button), libre = palette().color(QPalette::Base);
+    auto fond = [](QLineEdit* b, const QColor& c) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, c);
+        b->setPalette(p);
+    };
+    ValIncr->setReadOnly(true);
+    fond(ValIncr, verrou);
+    ValFin->setReadOnly(false);
+    fond(ValFin, libre);
+    if (modules.majVariation) {
+        modules.majVariation();
+    } else {
+        // Without the animation module no variation is ever complete.
+        for (QAction* a : touches) a->setEnabled(false);
+        Curs->setEnabled(false);
+        Text2->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{LanceCalculs, SauveSeq, SauveSeqXL, VisuExcel, MenuTraj,
+                                                          MenuPos})
+            w->setEnabled(false);
+        setImageOnglet("TRAJ", "TRAJOFF");
+        setImageOnglet("POSI", "POSIOFF");
+    }
+    if (!Nom->text().isEmpty()) PhotoValfin->setEnabled(true);
+}
+
+void Form1::LitOrigine()
+{
+    LitDecalageEsquisse(e_);
+    if (!e_.swDessin) return;
+    auto calques = e_.swDessin->GetLayerManager();
+    auto origine = calques ? calques->GetLayer("Origine") : nullptr;
+    auto feuille = e_.swDessin->GetFirstView();
+    if (!origine || !feuille) return;
+    const int id = origine->GetID();
+    const std::vector<double> r = feuille->GetGeometryRecords();
+    const int n = feuille->GetGeometryRecordCount();
+    for (int i = 1; i <= n && size_t(16 * i) <= r.size(); ++i) {
+        const double* item = &r[16 * (i - 1)];
+        if (int(item[3]) == id && int(item[2]) == 5) {
+            e_.OrigineX = 1000 * (e_.DecalageEsquisse.x() + item[12]);
+            e_.OrigineY = 1000 * (e_.DecalageEsquisse.y() + item[13]);
+        }
+    }
+}
+
+void Form1::PlaceFenetre(QWidget* fenetre)
+{
+    if (!e_.swDessin) return;
+    QWidget* arbre = e_.swDessin->GetFeatureMgrViewHWnd();
+    if (!arbre || !arbre->isVisible()) return;
+    const QPoint coin = arbre->mapToGlobal(QPoint(0, 0));
+    fenetre->move(coin.x(), coin.y() + 10);
+}
+
+void Form1::finDeDessin()
+{
+    // Another document follows: its activation will refresh the window.
+    if (e_.swApp) {
+        auto premier = e_.swApp->GetFirstDocument();
+        if (premier && premier->GetNext()) return;
+    }
+    for (QLineEdit* b : {Nom, ValSel, ValIni, ValFin, ValNpos, ValIncr}) b->clear();
+    Nomcourt->clear();
+    Unite[1]->clear();
+    Unite[2]->clear();
+    Option1->setEnabled(false);
+    Option2->setEnabled(false);
+    Option5->setChecked(true);
+    ListCotpar->clear();
+    ListCotpar->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValNpos, ValIncr, PhotoValin, PhotoValfin})
+        w->setEnabled(false);
+    for (QAction* a : touches) a->setEnabled(false);
+    Curs->setEnabled(false);
+    Text2->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{LanceCalculs, ChoixCOtpil, SauveSeq, SauveSeqXL, VisuExcel,
+                                                      MenuTraj, MenuPos, Rapmem, Effmem})
+        w->setEnabled(false);
+    setImageOnglet("ANIME", "ANIMOFF");
+    setImageOnglet("TRAJ", "TRAJOFF");
+    setImageOnglet("POSI", "POSIOFF");
+    TabStrip1->setEnabled(false);
+    Ismem->clear();
+}
+
+void Form1::decharge()
+{
+    if (dechargee_) return;
+    dechargee_ = true;
+    ActiveFeuille(e_);
+    habillage_->retire();
+}
+
+void Form1::closeEvent(QCloseEvent* e)
+{
+    decharge();
+    termine_ = true;
+    e->accept();
+    emit programmeTermine();
+}
+
+} // namespace app

@@ -1,0 +1,95 @@
+// The tool window's own commands: always on top, the help and quit pictures, help,
+// calculator, focus parking.
+#include "bouton_image.h"
+#include "form1.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QToolButton>
+
+namespace app {
+
+void Form1::parqueFocus() { bid->setFocus(Qt::OtherFocusReason); }
+
+void Form1::fixe(bool dessus)
+{
+    Boutonfix->setIcon(QIcon(dessus ? ":/icones/FIXON.svg" : ":/icones/FIXOFF.svg"));
+    const QRect place = geometry();
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, dessus);
+    setGeometry(place);
+    show();  // shown again with its new flags, still without taking the focus
+    if (visible && dessus && QGuiApplication::platformName() != "offscreen") raise();
+}
+
+void Form1::boutonImagePresse(BoutonImage* b)
+{
+    b->montre(true);
+    (b == BoutQuit ? TBQuit : TBHelp)->setText("ON");
+}
+
+void Form1::boutonImageBouge(BoutonImage* b, QPoint twips)
+{
+    QLineEdit* etat = b == BoutQuit ? TBQuit : TBHelp;
+    if (etat->text() != "ON") return;
+    if (twips.x() < 0 || twips.y() < 0 || twips.x() > 465 || twips.y() > 465) {
+        b->montre(false);
+        etat->setText("OFF");
+    }
+}
+
+void Form1::boutonImageRelache(BoutonImage* b)
+{
+    QLineEdit* etat = b == BoutQuit ? TBQuit : TBHelp;
+    if (etat->text() != "ON") {
+        b->montre(false);
+        etat->setText("OFF");
+        return;
+    }
+    etat->setText("OFF");
+    b->montre(false);
+    if (b == BoutQuit) close();  // the unload sequence
+    else ouvreAide();
+}
+
+void Form1::ouvreAide()
+{
+    // The help pages installed with the program, else those of the source tree.
+    const QStringList dossiers = {QCoreApplication::applicationDirPath() + "/../share/animacalc/aide",
+                                  QStringLiteral(ANIMACALC_AIDE)};
+    for (const QString& d : dossiers) {
+        const QString page = QDir(d).filePath("Animacalc.htm");
+        if (QFileInfo::exists(page)) {
+            if (!s_.plateforme.ouvre(QFileInfo(page).absoluteFilePath()))
+                s_.messages.affiche("Impossible d'afficher l'aide « Animacalc.htm ».", Icone::Exclamation);
+            return;
+        }
+    }
+    s_.messages.affiche("Le fichier d'aide « Animacalc.htm » est introuvable.", Icone::Exclamation);
+}
+
+void Form1::ExecExt(const QString& fichexe, const QString& commande)
+{
+    // "Calc.exe" is the desktop's calculator: the first of the usual ones installed.
+    QString programme = fichexe;
+    if (fichexe.compare("Calc.exe", Qt::CaseInsensitive) == 0) {
+        for (const char* c : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
+            const QString trouve = QStandardPaths::findExecutable(c);
+            if (!trouve.isEmpty()) {
+                programme = trouve;
+                break;
+            }
+        }
+    }
+    if (!s_.plateforme.lance(programme, QProcess::splitCommand(commande)))
+        s_.messages.affiche("Exécution fichier '" + fichexe + "' impossible.");
+}
+
+} // namespace app

@@ -1,0 +1,263 @@
+#include "host_window.h"
+#include "drawing_doc.h"
+#include "sheet_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace drawing {
+
+namespace {
+
+QIcon swatch(const QString& colour)
+{
+    QPixmap pm(12, 12);
+    pm.fill(QColor(colour));
+    QPainter p(&pm);
+    p.setPen(Qt::darkGray);
+    p.drawRect(0, 0, 11, 11);
+    return QIcon(pm);
+}
+
+} // namespace
+
+HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
+    : host_(std::move(host)), dialogs_(std::move(dialogs))
+{
+    setObjectName("FenetreHote");
+    setWindowTitle("Dessin");
+    splitter_ = new QSplitter(this);
+    tree_ = new QTreeWidget(splitter_);
+    tree_->setObjectName("ArbreCreation");
+    tree_->setHeaderHidden(true);
+    tabs_ = new QTabWidget(splitter_);
+    tabs_->setObjectName("Documents");
+    tabs_->setTabsClosable(true);
+    tabs_->setDocumentMode(true);
+    splitter_->addWidget(tree_);
+    splitter_->addWidget(tabs_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({200, 824});
+    setCentralWidget(splitter_);
+    resize(1100, 760);
+
+    QMenu* file = menuBar()->addMenu("&Fichier");
+    file->addAction("&Ouvrir...", QKeySequence::Open, this, [this] {
+        const QString path = dialogs_.openFile ? dialogs_.openFile() : QString();
+        if (!path.isEmpty()) openFile(path);
+    });
+    file->addAction("&Enregistrer", QKeySequence::Save, this, [this] { saveActive(false); });
+    file->addAction("Enregistrer &sous...", QKeySequence::SaveAs, this, [this] { saveActive(true); });
+    file->addAction("&Fermer", QKeySequence::Close, this, [this] { closeActive(); });
+    file->addSeparator();
+    file->addAction("&Quitter", QKeySequence::Quit, this, [this] { close(); });
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (syncing_ || i < 0) return;
+        auto view = static_cast<SheetView*>(tabs_->widget(i));
+        host_->activate(host_->handle(view->document()));
+    });
+    connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) {
+        auto view = static_cast<SheetView*>(tabs_->widget(i));
+        closeDocument(host_->handle(view->document()));
+    });
+    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (syncing_ || !activeView()) return;
+        auto doc = activeView()->document();
+        const int layer = item->data(0, Qt::UserRole).toInt() - 1;
+        const int view = item->data(0, Qt::UserRole + 1).toInt() - 1;
+        const bool on = item->checkState(0) == Qt::Checked;
+        if (layer >= 0 && layer < int(doc->model().layers.size())) {
+            doc->model().layers[layer].visible = on;
+        } else if (view >= 0 && view < int(doc->model().views.size())) {
+            doc->model().views[view].hidden = !on;
+        } else {
+            return;
+        }
+        doc->setModified();
+        doc->redraw();
+    });
+
+    host_->setWindow(this);
+    docsToken_ = host_->onDocumentsChanged([this] { syncTabs(); });
+    activeToken_ = host_->onActiveDocChange([this] { syncTabs(); });
+    syncTabs();
+}
+
+HostWindow::~HostWindow()
+{
+    host_->removeHandler(docsToken_);
+    host_->removeHandler(activeToken_);
+    if (host_->window() == this) host_->setWindow(nullptr);
+}
+
+SheetView* HostWindow::activeView() const { return static_cast<SheetView*>(tabs_->currentWidget()); }
+
+void HostWindow::syncTabs()
+{
+    syncing_ = true;
+    const auto docs = host_->documents();
+    // Drop the tabs of closed documents, add those of new ones, follow the active one.
+    for (int i = tabs_->count() - 1; i >= 0; --i) {
+        auto view = static_cast<SheetView*>(tabs_->widget(i));
+        if (!host_->isOpen(host_->handle(view->document()))) {
+            tabs_->removeTab(i);
+            delete view;
+        }
+    }
+    for (const auto& d : docs) {
+        auto internal = host_->internal(d);
+        bool present = false;
+        for (int i = 0; i < tabs_->count(); ++i)
+            present |= static_cast<SheetView*>(tabs_->widget(i))->document() == internal;
+        if (!present) {
+            auto view = new SheetView(internal, tabs_);
+            connect(view, &SheetView::selectionChanged, this, [this] { syncTree(); });
+            tabs_->addTab(view, d->GetTitle());
+        }
+    }
+    if (auto active = host_->internal(host_->ActiveDoc()))
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (static_cast<SheetView*>(tabs_->widget(i))->document() == active) tabs_->setCurrentIndex(i);
+    syncing_ = false;
+    syncTree();
+    updateTitle();
+}
+
+void HostWindow::syncTree()
+{
+    syncing_ = true;
+    tree_->clear();
+    if (SheetView* v = activeView()) {
+        const auto& m = v->document()->model();
+        auto layers = new QTreeWidgetItem(tree_, {"Calques"});
+        for (size_t i = 0; i < m.layers.size(); ++i) {
+            auto item = new QTreeWidgetItem(layers, {m.layers[i].name});
+            item->setIcon(0, swatch(m.layers[i].colour));
+            item->setCheckState(0, m.layers[i].visible ? Qt::Checked : Qt::Unchecked);
+            item->setToolTip(0, m.layers[i].description);
+            item->setData(0, Qt::UserRole, int(i) + 1);
+        }
+        auto views = new QTreeWidgetItem(tree_, {"Vues"});
+        new QTreeWidgetItem(views, {m.sheetName});
+        for (size_t i = 0; i < m.views.size(); ++i) {
+            auto item = new QTreeWidgetItem(views, {m.views[i].name});
+            item->setCheckState(0, m.views[i].hidden ? Qt::Unchecked : Qt::Checked);
+            item->setData(0, Qt::UserRole + 1, int(i) + 1);
+        }
+        tree_->expandAll();
+    }
+    syncing_ = false;
+}
+
+void HostWindow::updateTitle()
+{
+    auto doc = host_->ActiveDoc();
+    setWindowTitle(doc ? doc->GetTitle() + " - Dessin" : QString("Dessin"));
+}
+
+bool HostWindow::openFile(const QString& path)
+{
+    QString error;
+    if (!host_->open(path, &error)) {
+        if (dialogs_.message) dialogs_.message(error);
+        return false;
+    }
+    const QStringList problems = host_->problems(host_->ActiveDoc());
+    if (!problems.isEmpty() && dialogs_.message)
+        dialogs_.message("Relations contradictoires ou répétées dans « " + QFileInfo(path).fileName() +
+                         " » :\n" + problems.join("\n"));
+    return true;
+}
+
+bool HostWindow::saveActive(bool askName)
+{
+    auto doc = host_->ActiveDoc();
+    if (!doc) return false;
+    QString path = doc->GetPathName();
+    if (askName || path.isEmpty()) {
+        path = dialogs_.saveFile ? dialogs_.saveFile(path) : QString();
+        if (path.isEmpty()) return false;
+    }
+    QString error;
+    if (!host_->save(doc, path, &error)) {
+        if (dialogs_.message) dialogs_.message(error);
+        return false;
+    }
+    const int i = tabs_->currentIndex();
+    if (i >= 0) tabs_->setTabText(i, doc->GetTitle());
+    updateTitle();
+    return true;
+}
+
+bool HostWindow::closeDocument(const host::Ptr<host::Document>& doc)
+{
+    auto internal = host_->internal(doc);
+    if (!internal) return true;
+    if (internal->modified() && dialogs_.question) {
+        host_->activate(doc);
+        switch (dialogs_.question("Enregistrer les modifications de « " + doc->GetTitle() + " » ?")) {
+        case 0:
+            if (!saveActive(false)) return false;
+            break;
+        case 2: return false;
+        default: break;
+        }
+    }
+    host_->close(doc);
+    return true;
+}
+
+bool HostWindow::closeActive()
+{
+    auto doc = host_->ActiveDoc();
+    return !doc || closeDocument(doc);
+}
+
+bool HostWindow::closeAll()
+{
+    while (auto doc = host_->ActiveDoc())
+        if (!closeDocument(doc)) return false;
+    return true;
+}
+
+void HostWindow::closeEvent(QCloseEvent* e)
+{
+    if (!closeAll()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    QApplication::quit();
+}
+
+QWidget* HostWindow::treePane() { return tree_; }
+
+int HostWindow::treeWidth() { return splitter_->sizes().value(0); }
+
+void HostWindow::setTreeWidth(int pixels)
+{
+    QList<int> sizes = splitter_->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    splitter_->setSizes({pixels, std::max(0, total - pixels)});
+}
+
+QWidget* HostWindow::graphicsArea() { return activeView() ? static_cast<QWidget*>(activeView()) : tabs_; }
+
+QSize HostWindow::graphicsSize() { return graphicsArea()->size(); }
+
+void HostWindow::setGraphicsSize(QSize pixels)
+{
+    // Grow or shrink the window by what the graphics area lacks or has too much.
+    const QSize now = graphicsSize();
+    resize(size() + (pixels - now));
+}
+
+} // namespace drawing

@@ -1,0 +1,71 @@
+// The host's own window: a tab per open document, the tree pane of layers and views, the
+// graphics area, and the File menu.
+#pragma once
+
+#include "drawing_host.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QSplitter;
+
+namespace drawing {
+
+class SheetView;
+
+class HostWindow : public QMainWindow, public WindowLink {
+    Q_OBJECT
+public:
+    // How the window asks the user: a question answered 0 yes, 1 no, 2 cancel; a message;
+    // a file to open or to save as (empty when cancelled).
+    struct Dialogs {
+        std::function<int(const QString&)> question;
+        std::function<void(const QString&)> message;
+        std::function<QString()> openFile;
+        std::function<QString(const QString& current)> saveFile;
+    };
+
+    HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs);
+    ~HostWindow() override;
+
+    bool openFile(const QString& path);   // false, and the user told why, when refused
+    bool saveActive(bool askName);
+    bool closeActive();                   // false when the user cancelled
+    bool closeAll();
+
+    // WindowLink
+    QWidget* treePane() override;
+    int treeWidth() override;
+    void setTreeWidth(int pixels) override;
+    QWidget* graphicsArea() override;
+    QSize graphicsSize() override;
+    void setGraphicsSize(QSize pixels) override;
+
+    QTabWidget* tabs() const { return tabs_; }
+    QTreeWidget* tree() const { return tree_; }
+    SheetView* activeView() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void syncTabs();
+    void syncTree();
+    void updateTitle();
+    bool closeDocument(const host::Ptr<host::Document>& doc);
+
+    std::shared_ptr<DrawingHost> host_;
+    Dialogs dialogs_;
+    QSplitter* splitter_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    int docsToken_ = 0, activeToken_ = 0;
+    bool syncing_ = false;
+};
+
+} // namespace drawing

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb on an example drawing, takes a screenshot, and checks
+# that both windows are shown: the tool window at its size, above the host window.
+# Usage: fenetres_xvfb.sh ANIMACALC DRAWING ARTEFACTS_DIR
+set -u
+prog=$1 drawing=$2 out=$3
+mkdir -p "$out"
+export QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$0" "$1" & pid=$!
+    for i in $(seq 1 50); do
+        xwininfo -root -tree 2>/dev/null | grep -q "Animation et calculs" && break
+        sleep 0.2
+    done
+    sleep 1
+    xwininfo -root -tree > "$2/fenetres.txt"
+    import -window root "$2/fenetres.png"
+    kill $pid' "$prog" "$drawing" "$out" >/dev/null 2>&1
+tree="$out/fenetres.txt"
+[ -s "$tree" ] || { echo "no window list"; exit 1; }
+tool=$(grep -n '" Animation et calculs"' "$tree" | head -1)
+hostw=$(grep -n 'bielle-manivelle.drw - Dessin"' "$tree" | head -1)
+[ -n "$tool" ] || { echo "the tool window is not shown"; cat "$tree"; exit 1; }
+[ -n "$hostw" ] || { echo "the host window is not shown"; cat "$tree"; exit 1; }
+echo "$tool" | grep -q ' 179x527+' || { echo "the tool window is not 179 x 527: $tool"; exit 1; }
+# xwininfo lists the top-most window first.
+[ "${tool%%:*}" -lt "${hostw%%:*}" ] || { echo "the tool window is below the host window"; exit 1; }
+[ -s "$out/fenetres.png" ] || { echo "no screenshot"; exit 1; }
+echo "both windows shown; screenshot in $out/fenetres.png"

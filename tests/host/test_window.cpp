@@ -1,0 +1,110 @@
+// The host window: tabs, tree pane, graphics area, selection by clicks, closing.
+#include "fixture.h"
+#include "host_window.h"
+#include "render.h"
+#include "sheet_view.h"
+
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+struct Window : HostFixture {
+    int questions = 0;
+    int answer = 1;  // 0 save, 1 discard, 2 cancel
+    QStringList told;
+    std::unique_ptr<drawing::HostWindow> window;
+    void make()
+    {
+        drawing::HostWindow::Dialogs d;
+        d.question = [this](const QString&) { ++questions; return answer; };
+        d.message = [this](const QString& m) { told << m; };
+        window = std::make_unique<drawing::HostWindow>(host, d);
+        window->resize(1000, 700);
+        window->show();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(Window, TabsFollowDocumentsAndSwitchingActivates)
+{
+    make();
+    int changes = 0;
+    host->onActiveDocChange([&] { ++changes; });
+    ASSERT_TRUE(window->openFile(example("bielle-manivelle.drw")));
+    ASSERT_TRUE(window->openFile(example("roues.drw")));
+    EXPECT_EQ(window->tabs()->count(), 2);
+    EXPECT_EQ(window->tabs()->currentIndex(), 1);
+    window->tabs()->setCurrentIndex(0);
+    EXPECT_EQ(host->ActiveDoc()->GetTitle(), "bielle-manivelle.drw");
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(window->openFile(example("absent.drw")));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("absent.drw"));
+    // The tree lists the active drawing's layers and views.
+    EXPECT_EQ(window->tree()->topLevelItem(0)->childCount(), 12);
+    EXPECT_EQ(window->tree()->topLevelItem(1)->childCount(), 3);
+}
+
+TEST_F(Window, SizesReadAndSetThroughTheInterface)
+{
+    make();
+    window->openFile(example("bielle-manivelle.drw"));
+    auto doc = host->ActiveDoc();
+    EXPECT_EQ(doc->GetFeatureMgrViewHWnd(), window->tree());
+    doc->SetFeatureManagerWidth(150);
+    EXPECT_EQ(doc->GetFeatureManagerWidth(), 150);
+    auto view = doc->ActiveView();
+    EXPECT_EQ(view->GetViewHWnd(), window->activeView());
+    view->SetFrameWidth(640);
+    view->SetFrameHeight(480);
+    QApplication::processEvents();
+    EXPECT_EQ(view->FrameWidth(), 640);
+    EXPECT_EQ(view->FrameHeight(), 480);
+}
+
+TEST_F(Window, ClicksSelectAndCtrlAdds)
+{
+    make();
+    window->openFile(example("bielle-manivelle.drw"));
+    auto doc = host->ActiveDoc();
+    auto sheet = host->internal(doc);
+    drawing::SheetView* view = window->activeView();
+    const QTransform t = view->transform();
+    // The text of the dimension Theta, and the middle of the rod.
+    const auto& theta = sheet->model().sheet.dimensions[0];
+    const QPoint onText = (t.map(theta.at) + QPointF(6, -4)).toPoint();
+    auto sel = doc->SelectionManager();
+    QTest::mouseClick(view, Qt::LeftButton, {}, onText);
+    ASSERT_EQ(sel->GetSelectedObjectCount(), 1);
+    EXPECT_EQ(sel->GetSelectedObjectType(1), host::selDimension);
+    const auto* m = sheet->find(sheet->model().sheet.points[4].serial);  // M, middle of AB
+    const QPoint onRod = t.map(sheet->sketchToSheet(-1, QPointF(m->point()->x, m->point()->y))).toPoint() + QPoint(25, 0);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, onRod);
+    ASSERT_EQ(sel->GetSelectedObjectCount(), 2);
+    EXPECT_EQ(sel->GetSelectedObjectType(2), host::selSketchSegment);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(sel->GetSelectedObjectCount(), 0);
+}
+
+TEST_F(Window, ClosingAModifiedDrawingAsksFirst)
+{
+    make();
+    window->openFile(example("quatre-barres.drw"));
+    auto doc = host->ActiveDoc();
+    doc->SetCustomInfo("ECHSF", "2");
+    int closing = 0;
+    doc->onDestroy([&] { ++closing; });
+    answer = 2;
+    EXPECT_FALSE(window->closeActive());
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(closing, 0);
+    answer = 1;
+    EXPECT_TRUE(window->closeActive());
+    EXPECT_EQ(closing, 1);
+    EXPECT_EQ(window->tabs()->count(), 0);
+    EXPECT_FALSE(host->ActiveDoc());
+}
+
+} // namespace

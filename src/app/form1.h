@@ -132,6 +132,7 @@ private:
     void construitBas();
     void connecte();
     void finDeDessin();  // the working drawing is being closed
+    void videPilote();   // driving dimension and variation boxes emptied
     void activeVariation(bool oui);
     void modeValeurFinale();
     void decharge();

@@ -120,14 +120,7 @@ void Form1::Rafraichit()
         habillageFait_ = true;
     }
     // 5. Driving dimension and variation emptied.
-    for (QLineEdit* b : {Nom, ValSel, ValIni, ValFin, ValNpos, ValIncr}) b->clear();
-    Nomcourt->clear();
-    Unite[1]->clear();
-    Unite[2]->clear();
-    Option1->setEnabled(false);
-    Option2->setEnabled(false);
-    Option5->setChecked(true);
-    ListCotpar->clear();
+    videPilote();
     TabStrip1->setEnabled(false);
     setImageOnglet("ANIME", "ANIMOFF");
     setImageOnglet("POSI", "POSIOFF");
@@ -169,6 +162,18 @@ void Form1::Rafraichit()
     }
     // 9.
     parqueFocus();
+}
+
+void Form1::videPilote()
+{
+    for (QLineEdit* b : {Nom, ValSel, ValIni, ValFin, ValNpos, ValIncr}) b->clear();
+    Nomcourt->clear();
+    Unite[1]->clear();
+    Unite[2]->clear();
+    Option1->setEnabled(false);
+    Option2->setEnabled(false);
+    Option5->setChecked(true);
+    ListCotpar->clear();
 }
 
 void Form1::activeVariation(bool oui)
@@ -245,14 +250,7 @@ void Form1::finDeDessin()
         auto premier = e_.swApp->GetFirstDocument();
         if (premier && premier->GetNext()) return;
     }
-    for (QLineEdit* b : {Nom, ValSel, ValIni, ValFin, ValNpos, ValIncr}) b->clear();
-    Nomcourt->clear();
-    Unite[1]->clear();
-    Unite[2]->clear();
-    Option1->setEnabled(false);
-    Option2->setEnabled(false);
-    Option5->setChecked(true);
-    ListCotpar->clear();
+    videPilote();
     ListCotpar->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValNpos, ValIncr, PhotoValin, PhotoValfin})
         w->setEnabled(false);

@@ -7,7 +7,23 @@
 #include <QPointF>
 #include <QString>
 
+#include <vector>
+
 namespace app {
+
+// One dimension of the sheet, as the catalogues keep it.
+struct FicheCote {
+    QString nom;            // short name
+    bool pilotee = false;   // driven state 1 (a reference dimension)
+    bool geometrie = false; // on the layer "cotes_geom"
+    QString description;    // custom property "CVAR-" + name
+    QString nomComplet;
+    int indexAffichage = 0; // 1-based index in CotesAffichees
+    QString genre;          // "linéaire", "angulaire", "cote arc", "diamètre", "rayon"
+    QString unite;
+    double valeur = 0;
+    QString police;
+};
 
 struct Etat {
     // Host references, replaced at each refresh.
@@ -20,6 +36,20 @@ struct Etat {
     double OrigineX = 0, OrigineY = 0;  // mm, on the sheet
     QPointF DecalageEsquisse;      // metres: translation of the sheet's sketch
     QString CheminPlandrix;        // product folder, ends with a separator
+
+    // The sheet's display dimensions in walking order (index 1 is element 0), and the
+    // parameter dimensions among them.
+    std::vector<host::Ptr<host::DisplayDimension>> CotesAffichees;
+    std::vector<FicheCote> CotesParam;
+
+    // The driving dimension and its variation: position k has ValeurIni + k Increment.
+    host::Ptr<host::Dimension> CotePilote;
+    QString NomCourtPilote;
+    double ValeurIni = 0, ValeurFin = 0, Increment = 0;
+    int NbPos = 0;
+    QString FichierCalculs;  // the results file beside the drawing
+
+    bool EnregEnCours = false;  // a recording is under way
 
     bool ResultatsEnMemoire = false;  // calculation results held for the current variation
     int NbRelationsRSG = 0;           // rolling-without-slipping relations of the drawing

@@ -55,6 +55,9 @@ public:
     void PlaceFenetre(QWidget* fenetre);
     bool termine() const { return termine_; }
 
+    // Final-value mode: increment locked, variation evaluated again.
+    void modeValeurFinale();
+
     // Main window behaviour.
     void ExecExt(const QString& fichexe, const QString& commande);
     void ouvreAide();
@@ -75,6 +78,7 @@ public:
     } modules;
 
     Etat& etat() { return e_; }
+    host::Ptr<host::Application> connexion() const { return connexion_ ? connexion_() : nullptr; }
     Services& services() { return s_; }
     bool habillageFait() const { return habillageFait_; }
 
@@ -134,7 +138,6 @@ private:
     void finDeDessin();  // the working drawing is being closed
     void videPilote();   // driving dimension and variation boxes emptied
     void activeVariation(bool oui);
-    void modeValeurFinale();
     void decharge();
     void fixe(bool dessus);
 

@@ -1,5 +1,6 @@
 // animacalc: the drawing host's window with the drawings named on the command line, and
 // the tool window " Animation et calculs" floating above it.
+#include "animation.h"
 #include "drawing_host.h"
 #include "form1.h"
 #include "host_window.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     const settings::SettingsStore reglages;
     app::Form1 outils(etat, {messages, choisisseur, plateforme}, [&] { return host; },
                       settings::cheminProduit(reglages));
+    new animation::Animation(outils);
     QObject::connect(&outils, &app::Form1::programmeTermine, &qapp, &QApplication::quit, Qt::QueuedConnection);
     outils.demarre();
     if (outils.termine()) return 1;

@@ -47,6 +47,9 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool m = true) { modified_ = m; }
     const QStringList& problems() const { return problems_; }
+    // Value writes received through the interface ("SetSystemValue3 Theta 0.5"), newest
+    // last: what a caller asked of the host, for those who need to know how it was driven.
+    QStringList& journal() { return journal_; }
     // The part of the sheet a window shows (mm); empty: the whole sheet.
     QRectF visibleArea() const { return visibleArea_; }
     void setVisibleArea(const QRectF& r) { visibleArea_ = r; }
@@ -110,6 +113,7 @@ private:
     QString path_;
     bool modified_ = false;
     QStringList problems_;
+    QStringList journal_;
     QRectF visibleArea_;
     std::map<int, std::unique_ptr<SketchEngine>> engines_;
     std::unordered_map<std::uint64_t, Located> where_;

@@ -224,18 +224,40 @@ public:
     QString Name() override { auto d = dim(); return d ? d->name : QString(); }
     double Value() override { auto l = loc(); return l ? doc->value(*l) * docPerFile() : 0; }
     double SystemValue() override { auto l = loc(); return l ? doc->value(*l) * sysPerFile() : 0; }
-    bool SetSystemValue(double v) override { return write(v / sysPerFile()) == setValueOk; }
+    bool SetSystemValue(double v) override
+    {
+        note("SetSystemValue", v);
+        return write(v / sysPerFile()) == setValueOk;
+    }
     bool ReadOnly() override { auto d = dim(); return d && d->readOnly; }
     int DrivenState() override { auto d = dim(); return d ? (d->driving ? 2 : 1) : 0; }
     void SetDrivenState(int state) override
     {
         if (auto l = loc(); l && (state == 1 || state == 2)) doc->setDriving(*l, state == 2);
     }
-    int SetSystemValue2(double v, int) override { return write(v / sysPerFile()); }
-    int SetSystemValue3(double v, int, const QStringList&) override { return write(v / sysPerFile()); }
-    int SetValue3(double v, int, const QStringList&) override { return write(v / docPerFile()); }
+    int SetSystemValue2(double v, int) override
+    {
+        note("SetSystemValue2", v);
+        return write(v / sysPerFile());
+    }
+    int SetSystemValue3(double v, int, const QStringList&) override
+    {
+        note("SetSystemValue3", v);
+        return write(v / sysPerFile());
+    }
+    int SetValue3(double v, int, const QStringList&) override
+    {
+        note("SetValue3", v);
+        return write(v / docPerFile());
+    }
 
 private:
+    void note(const char* how, double v)
+    {
+        auto& j = doc->journal();
+        j << QString("%1 %2 %3").arg(how, Name()).arg(v, 0, 'g', 15);
+        if (j.size() > 1000) j.removeFirst();
+    }
     int write(double fileValue)
     {
         auto l = loc();

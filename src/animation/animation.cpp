@@ -1,0 +1,59 @@
+#include "animation.h"
+#include "choix_dialog.h"
+#include "form1.h"
+#include "notes.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+namespace animation {
+
+Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat())
+{
+    f_.modules.litCotesParam = [this] { LitCotesParam(); };
+    f_.modules.recupParam = [this] { RecupParam(); };
+    f_.modules.majVariation = [this] { MajVariation(); };
+
+    connect(f_.ChoixCOtpil, &QToolButton::clicked, this, [this] { ouvreChoix(); });
+    connect(f_.ListCotpar, qOverload<int>(&QComboBox::activated), this, [this](int i) { choisitDansListe(i); });
+    connect(f_.Selection, &QPushButton::clicked, this, [this] {
+        SelByanot();
+        f_.parqueFocus();
+    });
+    connect(f_.Option1, &QRadioButton::clicked, this, [this] { indicateur(1); });
+    connect(f_.Option2, &QRadioButton::clicked, this, [this] { indicateur(2); });
+    connect(f_.Option3, &QRadioButton::clicked, this, [this] { indicateur(3); });
+    connect(f_.Option4, &QRadioButton::clicked, this, [this] { modeIncrement(); });
+    connect(f_.PhotoValin, &QToolButton::clicked, this, [this] { photoValin(); });
+    connect(f_.PhotoValfin, &QToolButton::clicked, this, [this] { photoValfin(); });
+    connect(f_.Effmem, &QPushButton::clicked, this, [this] { effaceMemoire(); });
+    connect(f_.Rapmem, &QPushButton::clicked, this, [this] { rappelleMemoire(); });
+    connect(f_.Command1, &QPushButton::clicked, this, [this] { calculs::SetTextAllcot(e_); });
+    for (QLineEdit* b : {f_.ValIni, f_.ValFin, f_.ValIncr, f_.ValNpos}) b->installEventFilter(this);
+    for (QAction* a : f_.touches)
+        if (a->objectName() != "Camera")
+            connect(a, &QAction::triggered, this, [this, a] { toucheCliquee(a->objectName()); });
+    connect(f_.Curs, &QSlider::sliderReleased, this, [this] { montrePosition(false); });
+    connect(f_.Curs, &QSlider::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderMove) return;  // dragging: shown on release
+        QTimer::singleShot(0, this, [this] { montrePosition(false); });
+    });
+}
+
+Animation::~Animation() { delete choix_; }
+
+bool Animation::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut)
+        if (auto boite = qobject_cast<QLineEdit*>(o); boite && boite->isEnabled()) valideBoite(boite);
+    return false;
+}
+
+} // namespace animation

@@ -1,0 +1,90 @@
+// Dimension animation: the parameter catalogue, the choice of the driving dimension, its
+// variation and memory in the drawing, the drive of one position, and the player. Works
+// on the tool window's controls and the program-wide state.
+#pragma once
+
+#include "etat.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace app {
+class Form1;
+}
+
+namespace animation {
+
+class ChoixCoteParam;
+
+class Animation : public QObject {
+    Q_OBJECT
+public:
+    // Wires itself into the window's commands and refresh.
+    explicit Animation(app::Form1& form);
+    ~Animation() override;
+
+    // Parameter dimension catalogue.
+    void LitCotesParam();
+    bool catalogueCharge() const { return catalogueCharge_; }
+
+    // Driving dimension selection.
+    void ouvreChoix();
+    ChoixCoteParam* choix() const { return choix_; }
+    void choisitDansListe(int index);  // hidden list ListCotpar, entry index from 0
+    void SelByanot();
+    int InitSwpart();
+    void indicateur(int genre);  // 1 angular, 2 linear, 3 other
+
+    // Variation and results file.
+    void MajVariation();
+    void valideBoite(QLineEdit* boite);
+    void modeIncrement();
+    void photoValin();
+    void photoValfin();
+    int CheminFichierCalculs();
+    bool ValidFitempo();
+    void DelFitempo();
+
+    // Memory in the drawing.
+    void RecupParam();
+    void effaceMemoire();   // "MC"
+    void rappelleMemoire(); // "MR"
+
+    // Drive of one position. False when the host refused the value (the user was told).
+    bool ModifCote(int k);
+    double GetCote(int k) const;
+
+    // Player.
+    void toucheCliquee(const QString& key);
+    void montrePosition(bool avant);  // shows the slider's position
+    bool enLecture() const { return enLecture_; }
+
+    // Relations and recording, filled by their modules.
+    std::function<void()> PropageRSG, PasseRSG;
+    std::function<void(int passes, int depuis)> attendModule;
+    std::function<void()> EnregImage;
+
+signals:
+    void positionEcrite(int k);  // every position the drive wrote
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;  // boxes validated when left
+
+private:
+    bool pasAPas(int i);  // a step of a play: drive, slider, notes, frame
+    void joue(bool avant);
+    void finNormale();
+    void finArret();
+
+    app::Form1& f_;
+    app::Etat& e_;
+    ChoixCoteParam* choix_ = nullptr;
+    bool catalogueCharge_ = false;
+    bool enLecture_ = false;
+    int derniere_ = 0;  // last position the drive reached
+};
+
+} // namespace animation

@@ -1,0 +1,293 @@
+// The parameter dimension catalogue and the choice of the driving dimension.
+#include "animation.h"
+#include "choix_dialog.h"
+#include "commun.h"
+#include "form1.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace animation {
+
+namespace {
+
+QString texteUnite(int code, bool angle)
+{
+    static const char* longueurs[] = {"mm", "cm", "m", "inch", "pied"};
+    static const char* angles[] = {"°", "°/'", "°/'/''", "rad"};
+    if (angle) return code >= 0 && code <= 3 ? QString(angles[code]) : QString();
+    return code >= 0 && code <= 4 ? QString(longueurs[code]) : QString();
+}
+
+QString texteGenre(host::DisplayDimension& d)
+{
+    switch (d.GetType()) {
+    case 2: return "linéaire";
+    case 3: return "angulaire";
+    case 4: return "cote arc";
+    case 5: return d.Diameter() ? "diamètre" : "rayon";
+    default: return {};
+    }
+}
+
+bool grecque(const QString& police)
+{
+    return police == "QorFontGrec" || police == "Symbol" || police == "SWgrekc";
+}
+
+} // namespace
+
+void Animation::LitCotesParam()
+{
+    f_.ListCotpar->clear();
+    if (f_.ConnecteSW() != 0 || e_.swDessin->GetType() != 3) return;
+    app::ActiveFeuille(e_);
+    const QString uniteLongueur = texteUnite(e_.swDessin->GetUnits().at(0), false);
+    const QString uniteAngle = texteUnite(e_.swDessin->GetAngularUnits().at(0), true);
+    catalogueCharge_ = false;
+    e_.swDessin->ForceRebuild3(false);
+    e_.CotesAffichees.clear();
+    e_.CotesParam.clear();
+    auto feuille = e_.swDessin->GetFirstView();
+    for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext()) {
+        e_.CotesAffichees.push_back(d);
+        auto dim = d->GetDimension();
+        if (!dim || dim->DrivenState() != 1) continue;
+        auto annotation = d->GetAnnotation();
+        if (!annotation || app::CalqueAnnotation(e_, *annotation) != "Cotes_param") continue;
+        app::FicheCote f;
+        f.nom = dim->Name();
+        f.pilotee = true;
+        f.geometrie = false;
+        f.description = e_.swDessin->CustomInfo("CVAR-" + f.nom);
+        f.nomComplet = dim->FullName();
+        f.indexAffichage = int(e_.CotesAffichees.size());
+        f.genre = texteGenre(*d);
+        f.unite = d->GetType() == 3 ? uniteAngle : uniteLongueur;
+        f.valeur = dim->Value();
+        auto format = d->GetTextFormat();
+        f.police = format ? format->TypeFaceName() : QString();
+        e_.CotesParam.push_back(f);
+        f_.ListCotpar->addItem(f.nom);
+    }
+    if (!e_.CotesParam.empty()) f_.ListCotpar->setCurrentIndex(0);
+    catalogueCharge_ = true;
+}
+
+void Animation::ouvreChoix()
+{
+    if (e_.CotesParam.empty()) {
+        f_.services().messages.affiche("Aucune cote paramètre dans le document Plandrix actif",
+                                       app::Icone::Information, "Attention");
+        f_.parqueFocus();
+        return;
+    }
+    f_.parqueFocus();
+    f_.setEnabled(false);
+    delete choix_;
+    choix_ = new ChoixCoteParam(*this, &f_);
+    const QPoint coin = f_.pos() + f_.ChoixCOtpil->pos() + QPoint(0, app::px(300));
+    choix_->move(coin);
+    choix_->show();
+}
+
+void Animation::choisitDansListe(int index)
+{
+    if (!catalogueCharge_ || index < 0 || index >= int(e_.CotesParam.size())) return;
+    const int i = e_.CotesParam[index].indexAffichage - 1;
+    if (i < 0 || i >= int(e_.CotesAffichees.size())) return;
+    if (auto a = e_.CotesAffichees[i]->GetAnnotation()) a->Select3(false, 0);
+    SelByanot();
+    f_.parqueFocus();
+}
+
+int Animation::InitSwpart()
+{
+    e_.swApp = f_.connexion();
+    if (!e_.swApp) return -2;
+    e_.swDessin = e_.swApp->ActiveDoc();
+    return 0;
+}
+
+void Animation::SelByanot()
+{
+    auto& messages = f_.services().messages;
+    const int status = InitSwpart();
+    if (status == -2) {
+        messages.affiche("Le programme Solidworks n'est pas lançé.", app::Icone::Critique, "Abandon");
+        f_.close();
+        return;
+    }
+    if (status < 0) {
+        messages.affiche("Le logiciel Solidworks n'est pas accessible.", app::Icone::Critique, "Abandon");
+        f_.close();
+        return;
+    }
+    e_.swVue = e_.swDessin ? e_.swDessin->ActiveView() : nullptr;
+    if (!e_.swVue) {
+        messages.affiche("Aucun fichier ouver dans SolidWorks.", app::Icone::Critique, "Erreur critique");
+        f_.close();
+        return;
+    }
+    auto selection = e_.swDessin->SelectionManager();
+    if (!selection) return;
+    if (selection->GetSelectedObjectCount() == 0 || selection->GetSelectedObjectType(1) != host::selDimension) {
+        messages.affiche("Aucune cote sélectionnée.", app::Icone::Critique, "Erreur critique");
+        return;
+    }
+    auto D = std::dynamic_pointer_cast<host::Dimension>(selection->GetSelectedObject(1));
+    auto refuse = [&] {
+        messages.affiche("La cote sélectionnée n'est pas une cote paramètre.", app::Icone::Critique, "Attention");
+    };
+    if (!D || D->DrivenState() != 1) return refuse();
+    host::Ptr<host::DisplayDimension> affichee;
+    auto feuille = e_.swDessin->GetFirstView();
+    for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext())
+        if (auto dim = d->GetDimension(); dim && dim->FullName() == D->FullName()) affichee = d;
+    auto annotation = affichee ? affichee->GetAnnotation() : nullptr;
+    if (!annotation || app::CalqueAnnotation(e_, *annotation) != "Cotes_param") return refuse();
+
+    e_.CotePilote = D;
+    auto format = affichee->GetTextFormat();
+    const QString police = format ? format->TypeFaceName() : QString();
+    f_.Nom->setText(D->FullName());
+    QFont font(police);
+    font.setPointSize(police == "QorFontGrec" ? 9 : 8);
+    f_.Nomcourt->setFont(font);
+    f_.Nomcourt->setText(D->Name());
+    f_.Nomcourt->setToolTip(f_.Nom->text());
+    e_.NomCourtPilote = f_.Nomcourt->text();
+    f_.ValSel->setText(QLocale().toString(D->Value(), 'f', 3));
+    f_.ValIni->clear();
+
+    // Kind, from the ratio of the document value to the system value.
+    double systeme = D->SystemValue(), valeur = D->Value();
+    if (systeme == 0) {
+        // Writing 1 into the dimension would move the mechanism: the ratio comes from the
+        // document's units instead.
+        systeme = 1;
+        const bool angle = affichee->GetType() == 3;
+        static const double longueurs[] = {1000, 100, 1, 1 / 0.0254, 1 / 0.3048};
+        const int code = angle ? e_.swDessin->GetAngularUnits().at(0) : e_.swDessin->GetUnits().at(0);
+        valeur = angle ? (code == 3 ? 1 : 180 / 3.14159265358979) : (code >= 0 && code <= 4 ? longueurs[code] : 0);
+    }
+    const double ratio = valeur / systeme;
+    if (std::trunc(ratio) == 57) indicateur(1);
+    else if (std::abs(ratio - 1000) < 1e-9 * 1000) indicateur(2);
+    else if (std::abs(ratio - 1) < 1e-12) indicateur(3);
+    f_.LecSeule->setChecked(D->ReadOnly());
+    f_.Pilotee->setChecked(D->DrivenState() == 1);
+    f_.ValNpos->setText("10");
+    f_.ValFin->clear();
+    f_.ValIncr->clear();
+    MajVariation();
+    f_.PhotoValin->setEnabled(true);
+    f_.PhotoValfin->setEnabled(true);
+}
+
+void Animation::indicateur(int genre)
+{
+    QRadioButton* options[] = {f_.Option1, f_.Option2, f_.Option3};
+    options[genre - 1]->setChecked(true);
+    static const char* legendes[] = {"( ° )", "(mm)", ""};
+    for (QLabel* u : f_.Unite) u->setText(legendes[genre - 1]);
+}
+
+// --- the dialog -----------------------------------------------------------------------
+
+ChoixCoteParam::ChoixCoteParam(Animation& animation, QWidget* form) : QDialog(nullptr), a_(animation), form_(form)
+{
+    setObjectName("ChoixCoteParam");
+    setWindowTitle("Choix cote paramètre");
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(app::px(3255), app::px(1935));
+    FG = new QTableWidget(this);
+    FG->setObjectName("FG");
+    FG->setGeometry(rect());
+    FG->horizontalHeader()->hide();
+    FG->verticalHeader()->hide();
+    FG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FG->setFocusPolicy(Qt::NoFocus);
+    FG->setSelectionMode(QAbstractItemView::SingleSelection);
+    FG->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FG->setMouseTracking(true);
+    FG->viewport()->setMouseTracking(true);
+    FG->viewport()->installEventFilter(this);
+    const auto& cotes = static_cast<app::Form1*>(form)->etat().CotesParam;
+    FG->setRowCount(int(cotes.size()) + 1);
+    FG->setColumnCount(2);
+    FG->setColumnWidth(0, app::px(800));
+    FG->setColumnWidth(1, app::px(2300));
+    FG->setRowHeight(0, app::px(240));
+    FG->setItem(0, 0, new QTableWidgetItem("Nom"));
+    FG->setItem(0, 1, new QTableWidgetItem("Description"));
+    for (int c = 0; c < 2; ++c) FG->item(0, c)->setFlags(Qt::ItemIsEnabled), FG->item(0, c)->setBackground(palette().button());
+    for (size_t i = 0; i < cotes.size(); ++i) {
+        const int r = int(i) + 1;
+        FG->setRowHeight(r, app::px(285));
+        auto nom = new QTableWidgetItem(cotes[i].nom);
+        QFont f(cotes[i].police);
+        f.setPointSize(grecque(cotes[i].police) ? 11 : 9);
+        nom->setFont(f);
+        FG->setItem(r, 0, nom);
+        FG->setItem(r, 1, new QTableWidgetItem(cotes[i].description));
+    }
+    if (!cotes.empty()) FG->selectRow(1);
+}
+
+void ChoixCoteParam::pointeur(int y)
+{
+    const int r = int(std::floor(1 + (y - 240) / 285.0));
+    sousPointeur_ = r;
+    const int n = FG->rowCount() - 1;
+    if (r >= 1 && r <= n && r != surlignee_) {
+        FG->setCurrentCell(r, 0);
+        FG->selectRow(r);
+        surlignee_ = r;
+    }
+}
+
+void ChoixCoteParam::clic()
+{
+    const int r = sousPointeur_;
+    if (r != surlignee_ || r < 1 || r > FG->rowCount() - 1) return;
+    auto& e = static_cast<app::Form1*>(form_)->etat();
+    const int i = e.CotesParam[r - 1].indexAffichage - 1;
+    if (auto a = e.CotesAffichees[i]->GetAnnotation()) a->Select3(false, 0);
+    a_.SelByanot();
+    form_->setEnabled(true);
+    hide();
+}
+
+bool ChoixCoteParam::eventFilter(QObject*, QEvent* e)
+{
+    if (e->type() == QEvent::MouseMove) {
+        pointeur(int(static_cast<QMouseEvent*>(e)->position().y() * app::kTwips));
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        clic();
+        return true;
+    } else if (e->type() == QEvent::MouseButtonPress) {
+        return true;
+    }
+    return false;
+}
+
+void ChoixCoteParam::closeEvent(QCloseEvent* e)
+{
+    form_->setEnabled(true);
+    QDialog::closeEvent(e);
+}
+
+} // namespace animation

@@ -1,0 +1,117 @@
+// The player: forward, backward, once, back and forth or in a loop, one position at a
+// time, to either end, and by the slider. Pending events run between steps, so "Stop" and
+// the other commands work during a play.
+#include "animation.h"
+#include "commun.h"
+#include "form1.h"
+#include "notes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QSlider>
+
+namespace animation {
+
+bool Animation::pasAPas(int i)
+{
+    if (!ModifCote(i)) return false;
+    f_.Curs->setValue(i);
+    calculs::RegenNotesTempo(e_, f_.SuitRep->isChecked());
+    if (EnregImage) EnregImage();
+    return true;
+}
+
+void Animation::montrePosition(bool avant)
+{
+    if (avant) app::ActiveFeuille(e_);
+    ModifCote(f_.Curs->value());
+    calculs::SetTextAllcot(e_);
+    calculs::RegenNotes(e_);
+    if (EnregImage) EnregImage();
+    app::ActiveFeuille(e_);
+}
+
+void Animation::finNormale()
+{
+    calculs::SetTextAllcot(e_);
+    calculs::RegenNotes(e_);
+    if (EnregImage) EnregImage();
+    app::ActiveFeuille(e_);
+    f_.touche("Stop")->setChecked(false);
+    f_.touche("Joue")->setChecked(false);
+}
+
+void Animation::finArret()
+{
+    f_.touche("Stop")->setChecked(false);
+    f_.touche("Joue")->setChecked(false);
+    calculs::SetTextAllcot(e_);
+    calculs::RegenNotes(e_);
+    app::ActiveFeuille(e_);
+}
+
+void Animation::joue(bool avant)
+{
+    enLecture_ = true;
+    QAction* stop = f_.touche("Stop");
+    QAction* alRet = f_.touche("AlRet");
+    QAction* boucle = f_.touche("Boucle");
+    const int n = e_.NbPos;
+    // One pass of positions; false when the play ends there (stop or refusal).
+    auto passe = [&](int de, int a, int pas) {
+        for (int i = de; pas > 0 ? i <= a : i >= a; i += pas) {
+            QCoreApplication::processEvents();
+            if (stop->isChecked()) {
+                finArret();
+                return false;
+            }
+            if (!pasAPas(i)) {
+                finArret();
+                return false;
+            }
+        }
+        return true;
+    };
+    bool fini = false;
+    while (!fini) {
+        app::ActiveFeuille(e_);
+        if (avant) {
+            if (!passe(f_.Curs->value(), n, 1)) break;
+            app::ActiveFeuille(e_);
+            if (alRet->isChecked() && !passe(n - 1, 0, -1)) break;
+        } else {
+            if (!passe(f_.Curs->value(), 0, -1)) break;
+            if (alRet->isChecked() && !passe(1, n, 1)) break;
+        }
+        if (!boucle->isChecked()) {
+            finNormale();
+            fini = true;
+        } else if (!pasAPas(avant ? 0 : n)) {
+            finArret();
+            break;
+        }
+    }
+    enLecture_ = false;
+}
+
+void Animation::toucheCliquee(const QString& key)
+{
+    const int v = f_.Curs->value();
+    int cible = -1;
+    if (key == "Joue" || key == "JoueI") {
+        if (enLecture_) return;  // one play at a time
+        if (key == "Joue") f_.touche("Joue")->setChecked(true);
+        joue(key == "Joue");
+        return;
+    }
+    if (key == "Avan" && v >= 1) cible = v - 1;
+    else if (key == "Apre" && v < f_.Curs->maximum()) cible = v + 1;
+    else if (key == "Remb") cible = 0;
+    else if (key == "Debo") cible = f_.Curs->maximum();
+    if (cible < 0) return;  // "Stop", "AlRet", "Boucle" only hold their state
+    f_.Curs->setValue(cible);
+    montrePosition(true);
+}
+
+} // namespace animation

@@ -1,0 +1,222 @@
+// The variation parameters, the results file beside the drawing, and the memory of the
+// driving parameters in the drawing's custom properties.
+#include "animation.h"
+#include "commun.h"
+#include "form1.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include <cfenv>
+#include <cmath>
+
+namespace animation {
+
+namespace {
+
+QString ecrit(double v)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(v, 'g', 15);
+}
+
+// Reads a box into a member; a text that does not convert empties the box.
+void lit(QLineEdit* boite, double& membre)
+{
+    if (boite->text().isEmpty()) return;
+    bool ok = false;
+    const double v = QLocale().toDouble(boite->text(), &ok);
+    if (ok && std::isfinite(v)) membre = v;
+    else boite->clear();
+}
+
+} // namespace
+
+void Animation::MajVariation()
+{
+    lit(f_.ValIni, e_.ValeurIni);
+    lit(f_.ValIncr, e_.Increment);
+    lit(f_.ValFin, e_.ValeurFin);
+    if (!f_.ValNpos->text().isEmpty()) {
+        bool ok = false;
+        const double v = QLocale().toDouble(f_.ValNpos->text(), &ok);
+        const double n = ok ? std::nearbyint(v) : 0;  // halves to even
+        if (ok && n >= -32768 && n <= 32767) e_.NbPos = int(n);
+        else f_.ValNpos->clear();
+    }
+    if (e_.NbPos <= 0) f_.ValNpos->clear();
+
+    bool complet = !f_.ValIni->text().isEmpty() && !f_.ValNpos->text().isEmpty();
+    if (f_.Option4->isChecked()) {
+        if (f_.ValIncr->text().isEmpty()) {
+            f_.ValFin->clear();
+            complet = false;
+        } else if (complet) {
+            e_.ValeurFin = e_.ValeurIni + e_.Increment * e_.NbPos;
+            f_.ValFin->setText(ecrit(e_.ValeurFin));
+        }
+    } else {
+        if (f_.ValFin->text().isEmpty()) {
+            f_.ValIncr->clear();
+            complet = false;
+        } else if (complet) {
+            e_.Increment = (e_.ValeurFin - e_.ValeurIni) / e_.NbPos;
+            f_.ValIncr->setText(ecrit(e_.Increment));
+        }
+    }
+    // Without a driving dimension nothing may move: the set counts as incomplete.
+    if (!complet || !e_.CotePilote) {
+        for (QAction* a : f_.touches) a->setEnabled(false);
+        f_.Curs->setEnabled(false);
+        f_.Text2->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{f_.LanceCalculs, f_.SauveSeq, f_.SauveSeqXL,
+                                                          f_.VisuExcel, f_.MenuTraj, f_.MenuPos})
+            w->setEnabled(false);
+        f_.setImageOnglet("TRAJ", "TRAJOFF");
+        f_.setImageOnglet("POSI", "POSIOFF");
+        return;
+    }
+    for (QAction* a : f_.touches) a->setEnabled(a->objectName() != "Camera" || EnregImage != nullptr);
+    f_.Curs->setEnabled(true);
+    f_.Curs->setMaximum(e_.NbPos);
+    f_.Curs->setMinimum(0);
+    f_.Text2->setText(QString("(0/%1)").arg(e_.NbPos));
+    f_.Text2->show();
+    f_.LanceCalculs->setEnabled(false);  // the calculation run comes with its own module
+    f_.MenuPos->setEnabled(true);
+    if (e_.swDessin) {
+        e_.swDessin->SetCustomInfo("CINENOM", f_.Nomcourt->text());
+        e_.swDessin->SetCustomInfo("CINEVIN", f_.ValIni->text());
+        e_.swDessin->SetCustomInfo("CINEVFI", f_.ValFin->text());
+        e_.swDessin->SetCustomInfo("CINENPO", f_.ValNpos->text());
+    }
+    f_.Ismem->setText("M");
+    f_.Rapmem->setEnabled(true);
+    f_.Effmem->setEnabled(true);
+    const bool present = ValidFitempo();
+    f_.MenuTraj->setEnabled(present);
+    f_.setImageOnglet("TRAJ", present ? "TRAJON" : "TRAJOFF");
+    f_.setImageOnglet("POSI", present ? "POSI" : "POSIOFF");
+}
+
+void Animation::valideBoite(QLineEdit* boite)
+{
+    // Decimal separators typed either way become the system's.
+    if (boite != f_.ValNpos) boite->setText(app::ConvDecimal(boite->text()));
+    DelFitempo();
+    e_.ResultatsEnMemoire = false;
+    MajVariation();
+    f_.parqueFocus();
+}
+
+void Animation::modeIncrement()
+{
+    if (!f_.Option4->isChecked()) return;
+    auto fond = [](QLineEdit* b, const QColor& c) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, c);
+        b->setPalette(p);
+    };
+    f_.ValFin->setReadOnly(true);
+    fond(f_.ValFin, f_.palette().color(QPalette::Button));
+    f_.ValIncr->setReadOnly(false);
+    fond(f_.ValIncr, f_.palette().color(QPalette::Base));
+    MajVariation();
+    f_.PhotoValfin->setEnabled(false);
+}
+
+void Animation::photoValin()
+{
+    if (!e_.CotePilote) return;
+    const QString v = QLocale().toString(e_.CotePilote->Value(), 'f', 3);
+    f_.ValIni->setText(v);
+    f_.ValSel->setText(v);
+    DelFitempo();
+    e_.ResultatsEnMemoire = false;
+    MajVariation();
+    f_.parqueFocus();
+}
+
+void Animation::photoValfin()
+{
+    if (!e_.CotePilote) return;
+    f_.ValFin->setText(QLocale().toString(e_.CotePilote->Value(), 'f', 3));
+    DelFitempo();
+    e_.ResultatsEnMemoire = false;
+    MajVariation();
+    f_.parqueFocus();
+}
+
+int Animation::CheminFichierCalculs()
+{
+    const QString chemin = e_.swDessin ? e_.swDessin->GetPathName() : QString();
+    if (chemin.isEmpty()) return 1;
+    if (chemin.endsWith(".SLDDRW", Qt::CaseInsensitive)) {
+        e_.FichierCalculs = chemin.left(chemin.size() - 6) + "pdx";
+    } else if (chemin.endsWith(".DRW", Qt::CaseInsensitive)) {
+        e_.FichierCalculs = chemin.left(chemin.size() - 3) + "pdx";
+    } else {
+        // Any other name has its own results file too, never another drawing's.
+        const int point = chemin.lastIndexOf('.');
+        const int separateur = std::max(chemin.lastIndexOf('/'), chemin.lastIndexOf('\\'));
+        e_.FichierCalculs = (point > separateur ? chemin.left(point) : chemin) + ".pdx";
+    }
+    return 0;
+}
+
+bool Animation::ValidFitempo() { return CheminFichierCalculs() == 0 && QFile::exists(e_.FichierCalculs); }
+
+void Animation::DelFitempo()
+{
+    if (CheminFichierCalculs() == 0) QFile::remove(e_.FichierCalculs);
+}
+
+void Animation::RecupParam()
+{
+    const QString nom = e_.swDessin ? e_.swDessin->CustomInfo("CINENOM") : QString();
+    for (int i = 0; i < f_.ListCotpar->count() && !nom.isEmpty(); ++i) {
+        if (f_.ListCotpar->itemText(i) != nom) continue;
+        f_.ListCotpar->setCurrentIndex(i);
+        choisitDansListe(i);
+        f_.ValIni->setText(app::ConvDecimal(e_.swDessin->CustomInfo("CINEVIN")));
+        f_.ValFin->setText(app::ConvDecimal(e_.swDessin->CustomInfo("CINEVFI")));
+        f_.ValNpos->setText(e_.swDessin->CustomInfo("CINENPO"));
+        f_.Ismem->setText("M");
+        f_.Rapmem->setEnabled(true);
+        f_.Effmem->setEnabled(true);
+    }
+    if (f_.ValIni->text().isEmpty()) {
+        f_.ValFin->clear();
+        f_.ValIncr->clear();
+        f_.ValNpos->setText("10");
+        f_.Ismem->clear();
+        for (QWidget* w : std::initializer_list<QWidget*>{f_.Rapmem, f_.Effmem, f_.PhotoValin, f_.PhotoValfin})
+            w->setEnabled(false);
+    }
+}
+
+void Animation::effaceMemoire()
+{
+    if (e_.swDessin)
+        for (const char* cle : {"CINENOM", "CINEVIN", "CINEVFI", "CINENPO"}) e_.swDessin->SetCustomInfo(cle, QString());
+    f_.Ismem->clear();
+    f_.parqueFocus();
+}
+
+void Animation::rappelleMemoire()
+{
+    RecupParam();
+    f_.modeValeurFinale();
+    f_.parqueFocus();
+}
+
+} // namespace animation

@@ -1,0 +1,140 @@
+// The parameter catalogue and the choice of the driving dimension.
+#include "animation_fixture.h"
+
+namespace {
+
+struct Choix : AnimationFixture {};
+
+TEST_F(Choix, CatalogueOfTheSheetsParameterDimensions)
+{
+    open(animFixture("cotes.drw"));
+    lance();
+    QStringList noms;
+    for (const auto& f : etat.CotesParam) noms << f.nom;
+    // Not "G" (driving), not "L" (layer in other letter case), not "V" (in a view).
+    EXPECT_EQ(noms, QStringList({"P1", "P2", "Rr", "Dd", "Zero"}));
+    EXPECT_EQ(etat.CotesAffichees.size(), 15u) << "every sheet dimension, driving ones too";
+    const auto& p1 = etat.CotesParam[0];
+    EXPECT_EQ(p1.genre, "linéaire");
+    EXPECT_EQ(p1.unite, "mm");
+    EXPECT_EQ(p1.description, "Longueur du bras");
+    EXPECT_EQ(p1.indexAffichage, 1);
+    EXPECT_EQ(p1.police, "QorFontGrec");
+    EXPECT_EQ(etat.CotesParam[1].genre, "angulaire");
+    EXPECT_EQ(etat.CotesParam[1].unite, "°");
+    EXPECT_EQ(etat.CotesParam[1].description, "");
+    EXPECT_EQ(etat.CotesParam[1].indexAffichage, 3);
+    EXPECT_EQ(etat.CotesParam[2].genre, "rayon");
+    EXPECT_EQ(etat.CotesParam[3].genre, "diamètre");
+    EXPECT_EQ(form->ListCotpar->count(), 5);
+    EXPECT_EQ(form->ListCotpar->currentIndex(), 0);
+    EXPECT_TRUE(anim->catalogueCharge());
+    EXPECT_TRUE(form->Nom->text().isEmpty()) << "selecting the first entry picks nothing";
+}
+
+TEST_F(Choix, GridPointerAndClickRules)
+{
+    open(example("bielle-manivelle.drw"));
+    lance();
+    form->ChoixCOtpil->click();
+    auto* d = anim->choix();
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(d->windowTitle(), "Choix cote paramètre");
+    EXPECT_EQ(d->FG->rowCount(), 3);
+    EXPECT_EQ(d->FG->item(0, 0)->text(), "Nom");
+    EXPECT_EQ(d->FG->item(1, 1)->text(), "Angle de la manivelle");
+    d->clic();  // no move yet: nothing
+    EXPECT_TRUE(form->Nom->text().isEmpty());
+    d->pointeur(100);  // the header row
+    d->clic();
+    EXPECT_TRUE(form->Nom->text().isEmpty());
+    d->pointeur(240 + 285 * 5);  // below the last row
+    EXPECT_EQ(d->ligneSurlignee(), 0);
+    d->clic();
+    EXPECT_TRUE(form->Nom->text().isEmpty());
+    d->pointeur(240 + 285 + 100);  // second data row: Xc
+    EXPECT_EQ(d->ligneSurlignee(), 2);
+    d->clic();
+    EXPECT_EQ(form->Nom->text(), "Xc@Feuille1");
+    EXPECT_EQ(form->Nomcourt->text(), "Xc");
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(messages.vus.empty());
+}
+
+TEST_F(Choix, SelectionMessages)
+{
+    // Empty catalogue.
+    auto quatre = open(appFixture("sans-origine.drw"));
+    lance();
+    form->ChoixCOtpil->setEnabled(true);
+    form->ChoixCOtpil->click();
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_EQ(messages.vus[0].texte, "Aucune cote paramètre dans le document Plandrix actif");
+    EXPECT_EQ(messages.vus[0].icone, app::Icone::Information);
+    EXPECT_EQ(messages.vus[0].titre, "Attention");
+    host->close(quatre);
+
+    auto doc = open(animFixture("cotes.drw"));
+    messages.vus.clear();
+    auto sheet = doc->GetFirstView();
+    const struct { const char* dimension; const char* says; const char* titre; } cases[] = {
+        {nullptr, "Aucune cote sélectionnée.", "Erreur critique"},
+        {"G", "La cote sélectionnée n'est pas une cote paramètre.", "Attention"},
+        {"L", "La cote sélectionnée n'est pas une cote paramètre.", "Attention"},
+        {"V", "La cote sélectionnée n'est pas une cote paramètre.", "Attention"},
+    };
+    for (const auto& c : cases) {
+        doc->ClearSelection2(true);
+        if (c.dimension) doc->SelectByID(QString(c.dimension) + (QString(c.dimension) == "V" ? "@Trajectoires" : "@Feuille1"), "DIMENSION", 0, 0, 0);
+        anim->SelByanot();
+        ASSERT_FALSE(messages.vus.empty());
+        EXPECT_EQ(messages.vus.back().texte, QString::fromUtf8(c.says));
+        EXPECT_EQ(messages.vus.back().titre, c.titre);
+        EXPECT_EQ(messages.vus.back().icone, app::Icone::Critique);
+        EXPECT_TRUE(form->Nom->text().isEmpty()) << "a refused pick changes nothing";
+    }
+    // A parameter dimension of the sheet is picked.
+    doc->SelectByID("P1@Feuille1", "DIMENSION", 0, 0, 0);
+    anim->SelByanot();
+    EXPECT_EQ(form->Nom->text(), "P1@Feuille1");
+    // The host gone: the program ends.
+    hoteAbsent = true;
+    anim->SelByanot();
+    EXPECT_EQ(messages.vus.back().texte, "Le programme Solidworks n'est pas lançé.");
+    EXPECT_EQ(messages.vus.back().titre, "Abandon");
+    EXPECT_TRUE(form->termine());
+}
+
+TEST_F(Choix, KindFromTheRatioOfValues)
+{
+    open(animFixture("cotes.drw"));
+    lance();
+    choisit("P1");
+    EXPECT_TRUE(form->Option2->isChecked());
+    EXPECT_EQ(form->Unite[2]->text(), "(mm)");
+    EXPECT_EQ(form->Nomcourt->font().pointSize(), 9) << "the Greek typeface at size 9";
+    EXPECT_EQ(form->ValNpos->text(), "10");
+    EXPECT_TRUE(form->ValIni->text().isEmpty());
+    EXPECT_FALSE(form->touche("Joue")->isEnabled());
+    EXPECT_TRUE(form->PhotoValin->isEnabled());
+    choisit("P2");
+    EXPECT_TRUE(form->Option1->isChecked());
+    EXPECT_EQ(form->Unite[2]->text(), "( ° )");
+    EXPECT_EQ(form->Nomcourt->font().pointSize(), 8);
+    choisit("Zero");  // system value 0: still classified, and still 0
+    EXPECT_TRUE(form->Option1->isChecked());
+    EXPECT_EQ(etat.CotePilote->Value(), 0);
+
+    // A centimetre drawing: the ratio is 100, the previous kind stays.
+    auto cm = open(animFixture("cotes-cm.drw"));
+    ASSERT_EQ(etat.swDessin, cm);
+    choisit("P2");
+    EXPECT_TRUE(form->Option1->isChecked());
+    choisit("P1");
+    EXPECT_TRUE(form->Option1->isChecked()) << "centimetres keep the previous kind";
+    EXPECT_EQ(form->Unite[2]->text(), "( ° )");
+}
+
+} // namespace

@@ -24,6 +24,7 @@ QString dimensionText(const Dimension& d, double value)
 {
     if (!d.text0.isEmpty()) return d.text0;
     QString s = d.prefix;
+    s.replace("<MOD-DIAM>", QString(QChar(0x2300)));  // the diameter sign
     if (d.showValue) s += QLocale().toString(value, 'f', d.decimals);
     return s;
 }

@@ -1,5 +1,6 @@
 #include "solver.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -12,6 +13,7 @@ namespace drawing {
 namespace {
 
 constexpr Slvs_hGroup kConst = 1, kSolve = 2;
+double tempsSolveur = 0;
 
 class Builder {
 public:
@@ -127,6 +129,8 @@ private:
 
 } // namespace
 
+double solverSeconds() { return tempsSolveur; }
+
 SolveResult solve(const SketchIndex& ix, std::vector<double>& x, const std::vector<bool>& unknown,
                   const std::vector<Constraint>& cons, bool wantFailures)
 {
@@ -220,7 +224,9 @@ SolveResult solve(const SketchIndex& ix, std::vector<double>& x, const std::vect
     sys.failed = failed.data();
     sys.faileds = int(failed.size());
     sys.calculateFaileds = wantFailures ? 1 : 0;
+    const auto t0 = std::chrono::steady_clock::now();
     Slvs_Solve(&sys, kSolve);
+    tempsSolveur += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     SolveResult r;
     r.ok = sys.result == SLVS_RESULT_OKAY;

@@ -19,4 +19,7 @@ struct SolveResult {
 SolveResult solve(const SketchIndex& ix, std::vector<double>& x, const std::vector<bool>& unknown,
                   const std::vector<Constraint>& cons, bool wantFailures);
 
+// Time spent inside the solver library since the program started, in seconds.
+double solverSeconds();
+
 } // namespace drawing

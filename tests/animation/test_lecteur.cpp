@@ -1,0 +1,163 @@
+// The player's keys and modes, and the dimension texts brought up to date.
+#include "animation_fixture.h"
+#include "notes.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct Lecteur : AnimationFixture {
+    void pret(const QString& ini, const QString& fin, const QString& div)
+    {
+        open(example("bielle-manivelle.drw"));
+        lance();
+        choisit("Theta");
+        variation(ini, fin, div);
+        positions.clear();
+    }
+    void clique(const char* key) { form->touche(key)->trigger(); }
+    std::vector<int> joue(const char* key)
+    {
+        positions.clear();
+        clique(key);
+        return positions;
+    }
+    using V = std::vector<int>;
+};
+
+TEST_F(Lecteur, PlayOrders)
+{
+    pret("0", "30", "3");
+    form->Curs->setValue(3);
+    EXPECT_EQ(joue("Joue"), V({3})) << "from the last position: shown once";
+    EXPECT_FALSE(form->touche("Joue")->isChecked());
+    form->Curs->setValue(0);
+    form->touche("AlRet")->setChecked(true);
+    EXPECT_EQ(joue("Joue"), V({0, 1, 2, 3, 2, 1, 0}));
+    EXPECT_EQ(joue("JoueI"), V({0, 1, 2, 3})) << "backward from 0, then back and forth";
+    EXPECT_EQ(joue("JoueI"), V({3, 2, 1, 0, 1, 2, 3}));
+    form->touche("AlRet")->setChecked(false);
+    EXPECT_EQ(joue("JoueI"), V({3, 2, 1, 0}));
+}
+
+TEST_F(Lecteur, LoopUntilStop)
+{
+    pret("0", "30", "3");
+    form->touche("Boucle")->setChecked(true);
+    // Stop is pressed while the seventh position is shown: seen before the next step.
+    QObject::connect(anim, &animation::Animation::positionEcrite, [this] {
+        if (positions.size() == 7) form->touche("Stop")->setChecked(true);
+    });
+    EXPECT_EQ(joue("Joue"), V({0, 1, 2, 3, 0, 0, 1})) << "the loop-back step, then 0 again";
+    EXPECT_FALSE(form->touche("Stop")->isChecked());
+    EXPECT_FALSE(form->touche("Joue")->isChecked());
+    EXPECT_EQ(form->Curs->value(), 1);
+    EXPECT_FALSE(anim->enLecture());
+}
+
+TEST_F(Lecteur, StopPressedBeforeAPlay)
+{
+    pret("0", "30", "3");
+    clique("Stop");
+    EXPECT_TRUE(form->touche("Stop")->isChecked()) << "stays pressed";
+    EXPECT_EQ(joue("Joue"), V({}));
+    EXPECT_FALSE(form->touche("Stop")->isChecked());
+    EXPECT_FALSE(form->touche("Joue")->isChecked());
+}
+
+TEST_F(Lecteur, SingleSteps)
+{
+    pret("0", "30", "3");
+    EXPECT_EQ(joue("Avan"), V({})) << "nothing before 0";
+    EXPECT_EQ(joue("Apre"), V({1}));
+    EXPECT_EQ(joue("Debo"), V({3}));
+    EXPECT_EQ(joue("Apre"), V({})) << "nothing after the last";
+    EXPECT_EQ(joue("Avan"), V({2}));
+    EXPECT_EQ(joue("Remb"), V({0}));
+    form->Curs->setValue(2);
+    positions.clear();
+    anim->montrePosition(false);  // a click on the slider
+    EXPECT_EQ(positions, V({2}));
+    EXPECT_EQ(form->Text2->text(), "(2/3)");
+}
+
+TEST_F(Lecteur, FullTurnEndsWhereItStarted)
+{
+    pret("30", "390", "36");
+    auto doc = host->ActiveDoc();
+    const auto start = coordinates(doc);
+    clique("Joue");
+    EXPECT_EQ(positions.size(), 37u);
+    const auto end = coordinates(doc);
+    ASSERT_EQ(start.size(), end.size());
+    for (size_t i = 0; i < start.size(); ++i) EXPECT_NEAR(start[i], end[i], 2e-5) << i;
+    EXPECT_TRUE(messages.vus.empty());
+}
+
+TEST_F(Lecteur, RefusedPositionStopsThePlayWithOneMessage)
+{
+    open(example("bielle-manivelle.drw"));
+    lance();
+    choisit("Xc");
+    variation("260", "340", "8");
+    clique("Joue");
+    EXPECT_EQ(positions, V({0, 1, 2, 3, 4})) << "300 is the farthest the slider can go";
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.contains("position 5"));
+    EXPECT_EQ(form->Curs->value(), 4);
+    EXPECT_FALSE(form->touche("Joue")->isChecked());
+    EXPECT_NEAR(dim(host->ActiveDoc(), "Xc")->Value(), 300, 1e-6);
+}
+
+TEST_F(Lecteur, VelocityAndForceTextsFollowThePlay)
+{
+    pret("30", "120", "3");
+    auto doc = host->ActiveDoc();
+    auto vb = [&] {
+        for (auto d = doc->GetFirstView()->GetFirstDisplayDimension3(); d; d = d->GetNext())
+            if (d->GetDimension()->Name() == "VB") return d->GetText(0);
+        return QString();
+    };
+    clique("Apre");
+    const QString first = vb();
+    EXPECT_TRUE(first.startsWith("VB=")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith("m/s")) << first.toStdString();
+    clique("Debo");
+    EXPECT_NE(vb(), first);
+}
+
+struct Notes : AnimationFixture {};
+
+TEST_F(Notes, TextsOfHiddenValues)
+{
+    auto doc = open(animFixture("cotes.drw"));
+    lance();
+    auto texte = [&](const char* nom) {
+        for (auto d = doc->GetFirstView()->GetFirstDisplayDimension3(); d; d = d->GetNext())
+            if (d->GetDimension()->Name() == nom) {
+                calculs::SetTextCote(etat, *d);
+                return std::pair(d->GetText(0), d->GetText(1));
+            }
+        return std::pair(QString("?"), QString("?"));
+    };
+    {
+        Locale english(QLocale::English, QLocale::UnitedStates);
+        EXPECT_EQ(texte("F1").first, "F1=250N");
+        EXPECT_EQ(texte("F3").first, "F3=12.5N");
+    }
+    Locale french(QLocale::French, QLocale::France);
+    EXPECT_EQ(texte("F3").first, "F3=12,5N");
+    EXPECT_EQ(texte("F2").first, "F2");
+    EXPECT_EQ(texte("W").first, "W=45rad/s");
+    EXPECT_EQ(texte("R1"), std::pair(QString(), QString("R")));
+    EXPECT_EQ(texte("D1"), std::pair(QString(), QString("<MOD-DIAM>")));
+    EXPECT_EQ(texte("X").first, "X=");
+    EXPECT_EQ(texte("Y").first, "Y=") << "on no layer";
+    // A scale that is missing or zero gives no number rather than an infinite one.
+    doc->SetCustomInfo("ECHFR", "0");
+    EXPECT_EQ(texte("F1").first, "F1=");
+    doc->DeleteCustomInfo("ECHFF");
+    EXPECT_EQ(texte("F1").first, "F1=");
+}
+
+} // namespace

@@ -299,6 +299,8 @@ def wheels():
             dim("Alpha", "angular", ["H1", "S1"], [C1[0] + 20, C1[1] + 50], "Cotes_param",
                 decimals=1),
             dim("Course", "linear", ["C3", "K2"], [290, 100], "Cotes_param"),
+            dim("Beta", "angular", ["H3", "S3"], [C3[0] + 10, C3[1] + 45], "Cotes_param",
+                decimals=1),
             dim("D1", "diameter", "R1", [C1[0] - 50, C1[1] + 40], "cotes_geom", True, 2 * r1,
                 colour="#808080"),
             dim("D2", "diameter", "R2", [C2[0] + 20, C2[1] + 40], "cotes_geom", True, 2 * r2,
@@ -327,6 +329,7 @@ def wheels():
     }
     props = {"ECHSF": "1", "ECHSR": "1", "CALSCHEMDEFAUT": "Schema",
              "CVAR-Alpha": "Angle de la roue 1", "CVAR-Course": "Course de la roue 3",
+             "CVAR-Beta": "Angle de la roue 3",
              "RSGSENS-01": "0", "RSG-01": "Roues 1 et 2 en contact extérieur",
              "RSGSENS-02": "0", "RSG-02": "Roue 3 roulant sur le rail"}
     layers = [

@@ -1,8 +1,7 @@
 // animacalc: the drawing host's window with the drawings named on the command line, and
 // the tool window " Animation et calculs" floating above it.
-#include "animation.h"
 #include "drawing_host.h"
-#include "form1.h"
+#include "programme.h"
 #include "host_window.h"
 #include "services.h"
 #include "settings_store.h"
@@ -53,9 +52,9 @@ int main(int argc, char** argv)
 
     app::Etat etat;
     const settings::SettingsStore reglages;
-    app::Form1 outils(etat, {messages, choisisseur, plateforme}, [&] { return host; },
-                      settings::cheminProduit(reglages));
-    new animation::Animation(outils);
+    app::Programme programme(etat, {messages, choisisseur, plateforme}, [&] { return host; },
+                             settings::cheminProduit(reglages));
+    app::Form1& outils = programme.form();
     QObject::connect(&outils, &app::Form1::programmeTermine, &qapp, &QApplication::quit, Qt::QueuedConnection);
     outils.demarre();
     if (outils.termine()) return 1;

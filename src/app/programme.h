@@ -1,0 +1,30 @@
+// The program assembled: the tool window with every module wired into its commands and
+// refresh. Used by the program itself and by the tests of the whole.
+#pragma once
+
+#include "form1.h"
+#include "relations.h"
+
+#include <memory>
+
+namespace animation {
+class Animation;
+}
+
+namespace app {
+
+class Programme {
+public:
+    Programme(Etat& etat, Services services, Form1::Connexion connexion, QString cheminProduit);
+    ~Programme();
+    Form1& form() { return *form_; }
+    animation::Animation& animation() { return *animation_; }
+    relations::Relations& relations() { return relations_; }
+
+private:
+    std::unique_ptr<Form1> form_;
+    animation::Animation* animation_;  // owned by the window
+    relations::Relations relations_;
+};
+
+} // namespace app

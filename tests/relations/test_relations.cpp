@@ -1,0 +1,223 @@
+// Rolling-without-slipping relations kept in step by the drive, and the drive-module watch.
+#include "../app/form1_fixture.h"
+#include "animation.h"
+#include "module_rsg.h"
+#include "programme.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+QString rsg(const char* name) { return QString(FIXTURES_DIR) + "/relations/fixtures/" + name; }
+
+struct Relations : HostFixture {
+    app::Etat etat;
+    app::MessagesEnregistres messages;
+    app::ChoisisseurEnregistre choisisseur;
+    app::PlateformeEnregistree plateforme;
+    std::unique_ptr<app::Programme> prog;
+
+    app::Programme& lance()
+    {
+        prog = std::make_unique<app::Programme>(etat, app::Services{messages, choisisseur, plateforme},
+                                                [this] { return host; }, "/tmp/");
+        prog->form().demarre();
+        return *prog;
+    }
+    // Drives a parameter dimension from ini to fin in n steps, as the player would.
+    bool pilote(const char* cote, const QString& ini, const QString& fin, int n, bool tout = true)
+    {
+        auto& f = prog->form();
+        auto& a = prog->animation();
+        a.choisitDansListe(f.ListCotpar->findText(cote));
+        for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, QString::number(n)}}) {
+            b->setText(t);
+            a.valideBoite(b);
+        }
+        for (int k = tout ? 0 : n; k <= n; ++k)
+            if (!a.ModifCote(k)) return false;
+        return true;
+    }
+    double v(const char* nom) { return dim(host->ActiveDoc(), nom)->Value(); }
+};
+
+TEST(Regles, AngleDifferenceNormalisationAndRounding)
+{
+    EXPECT_DOUBLE_EQ(relations::differenceAngle(1, 359), 2);
+    EXPECT_DOUBLE_EQ(relations::differenceAngle(359, 1), -2);
+    EXPECT_DOUBLE_EQ(relations::differenceAngle(10, 350), 20);
+    EXPECT_DOUBLE_EQ(relations::normalise(365.5), 5.5);
+    EXPECT_DOUBLE_EQ(relations::normalise(-10), 350);
+    EXPECT_DOUBLE_EQ(relations::normalise(360), 360);
+    EXPECT_FALSE(relations::differe(1.0000000004, 1.0000000001));
+    EXPECT_TRUE(relations::differe(1.000000004, 1.000000001));
+}
+
+TEST_F(Relations, WorkedExampleBothKinds)
+{
+    open(rsg("paires.drw"));
+    lance();
+    ASSERT_EQ(prog->relations().liste().size(), 2u);
+    EXPECT_EQ(prog->relations().liste()[0].genre, 1);
+    EXPECT_EQ(prog->relations().liste()[1].genre, 2);
+    EXPECT_NEAR(v("RSGA2E01"), 100, 1e-9);
+    // The first wheel from 30 to 40: the second, twice as large, turns 5 the other way.
+    ASSERT_TRUE(pilote("A1", "30", "40", 1));
+    EXPECT_NEAR(v("RSGA2E01"), 95, 1e-3);
+    EXPECT_NEAR(v("RSGA2E02"), 100, 1e-9) << "the other pair did not move";
+    ASSERT_TRUE(pilote("B1", "30", "40", 1));
+    EXPECT_NEAR(v("RSGA2E02"), 105, 1e-3);
+    EXPECT_TRUE(messages.vus.empty());
+}
+
+TEST_F(Relations, ReversedKindOneTurnsTheSameWay)
+{
+    auto doc = open(rsg("paires.drw"));
+    doc->SetCustomInfo("RSGSENS-01", "1");
+    lance();
+    ASSERT_TRUE(pilote("A1", "30", "40", 1));
+    EXPECT_NEAR(v("RSGA2E01"), 105, 1e-3);
+}
+
+TEST_F(Relations, BothAnglesMovedTakesTheFirst)
+{
+    open(rsg("paires.drw"));
+    lance();
+    drive(dim(host->ActiveDoc(), "RSGA1E01"), 40 * M_PI / 180);
+    drive(dim(host->ActiveDoc(), "RSGA2E01"), 200 * M_PI / 180);
+    prog->relations().PropageRSG();
+    EXPECT_NEAR(v("RSGA2E01"), 95, 1e-9) << "the second angle is overwritten";
+}
+
+TEST_F(Relations, RollingOnALineInDegreesAndRadians)
+{
+    for (const char* f : {"rail-degres.drw", "rail-radians.drw"}) {
+        auto doc = open(rsg(f));
+        lance();
+        ASSERT_EQ(prog->relations().liste().size(), 1u) << f;
+        EXPECT_EQ(prog->relations().liste()[0].genre, 5);
+        const double travel = v("RSGA2S05");
+        const bool radians = QString(f).contains("radians");
+        // Half a radian on a radius of 10 moves the wheel by 5.
+        const QString fin = radians ? "2.0707963267949" : QString::number(90 + 0.5 * 180 / M_PI, 'g', 15);
+        ASSERT_TRUE(pilote("T", radians ? "1.5707963267949" : "90", fin, 1)) << f;
+        EXPECT_NEAR(v("RSGA2S05") - travel, 5, radians ? 1e-6 : 1e-4) << f;
+        host->close(doc);
+    }
+}
+
+TEST_F(Relations, CatalogueSortedAndIncompleteRelationsReported)
+{
+    open(rsg("tri.drw"));
+    lance();
+    const auto& l = prog->relations().liste();
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0].numero, 3);
+    EXPECT_EQ(l[1].numero, 7);
+    EXPECT_EQ(l[2].numero, 12);
+    EXPECT_EQ(prog->relations().cotes().size(), 3u) << "the layer in other letter case is not taken";
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.contains("n° 3, 7, 12")) << messages.vus[0].texte.toStdString();
+    prog->relations().PropageRSG();  // incomplete relations are left out, no crash
+}
+
+TEST_F(Relations, ExampleWheelsTurnInStepAndTheRollingWheelTravels)
+{
+    open(example("roues.drw"));
+    lance();
+    ASSERT_EQ(prog->relations().liste().size(), 2u);
+    const double a2 = v("RSGA2E01"), travel = v("RSGA2S02");
+    // A full turn of the first wheel in 36 steps: the second turns -40/25 of a turn.
+    ASSERT_TRUE(pilote("Alpha", "30", "390", 36));
+    EXPECT_NEAR(std::remainder(v("RSGA2E01") - (a2 - 360 * 40.0 / 25), 360), 0, 0.01);
+    EXPECT_NEAR(v("RSGA2S02"), travel, 1e-9) << "the rolling wheel is not coupled to them";
+    // A full turn of the rolling wheel: it travels 2 pi r.
+    ASSERT_TRUE(pilote("Beta", "90", "450", 36));
+    EXPECT_NEAR(v("RSGA2S02") - travel, 2 * M_PI * 20, 0.01);
+    EXPECT_TRUE(messages.vus.empty());
+}
+
+TEST(Module, FoundByNameInAnyCase)
+{
+    QTemporaryDir tmp;
+    auto fake = [&](const char* pid, const char* comm, const char* cmdline) {
+        QDir(tmp.path()).mkpath(QString("proc/%1").arg(pid));
+        QFile c(tmp.filePath(QString("proc/%1/comm").arg(pid)));
+        c.open(QIODevice::WriteOnly);
+        c.write(QByteArray(comm) + "\n");
+        QFile l(tmp.filePath(QString("proc/%1/cmdline").arg(pid)));
+        l.open(QIODevice::WriteOnly);
+        l.write(QByteArray(cmdline) + '\0');
+    };
+    const QString proc = tmp.filePath("proc");
+    fake("1", "init", "/sbin/init");
+    EXPECT_FALSE(relations::ProcessusRSGActif(proc));
+    fake("42", "qor-rsg.exe", "/opt/x/qor-rsg.exe");
+    EXPECT_TRUE(relations::ProcessusRSGActif(proc));
+    EXPECT_FALSE(relations::ProcessusRSGActif(tmp.filePath("absent")));
+
+    // A real process, a harmless copy of a system program under that name.
+    QTemporaryDir bin;
+    const QString exe = bin.filePath("Qor-RSG.EXE");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", exe));
+    QFile::setPermissions(exe, QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    EXPECT_FALSE(relations::ProcessusRSGActif());
+    QProcess p;
+    p.start(exe, {"30"});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_TRUE(relations::ProcessusRSGActif());
+    p.kill();
+    p.waitForFinished();
+    EXPECT_FALSE(relations::ProcessusRSGActif());
+}
+
+TEST_F(Relations, WaitForTheModuleIsBounded)
+{
+    auto doc = open(example("roues.drw"));
+    app::Etat e;
+    e.swDessin = doc;
+    doc->SetCustomInfo("RSGRUN", "5");
+    doc->SetCustomInfo("RSGACTIF", "0");
+    EXPECT_EQ(relations::AttendModule(e, 3, 5), 0) << "module not active: no wait";
+    doc->SetCustomInfo("RSGACTIF", "1");
+    // A counter that never moves: the first pass gives up after 201 rounds; the next ones
+    // expect it one further and find it behind.
+    EXPECT_EQ(relations::AttendModule(e, 3, 5), 201);
+    EXPECT_EQ(relations::AttendModule(e, 3, 4), 201) << "already moved for the first pass";
+    doc->SetCustomInfo("RSGRUN", "7");
+    EXPECT_EQ(relations::AttendModule(e, 3, 4), 0) << "every pass done";
+    doc->SetCustomInfo("RSGRUN", "x");
+    EXPECT_EQ(relations::AttendModule(e, 3, 5), 0) << "no counter: no wait";
+}
+
+TEST_F(Relations, RefreshClosesTheRunningModulesCounter)
+{
+    QTemporaryDir bin;
+    const QString exe = bin.filePath("qor-RSG.exe");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", exe));
+    QFile::setPermissions(exe, QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    QProcess p;
+    p.start(exe, {"30"});
+    ASSERT_TRUE(p.waitForStarted());
+    auto doc = open(example("roues.drw"));
+    doc->SetCustomInfo("RSGRUN", "12");
+    etat.ModuleRSGPresent = true;
+    lance();
+    p.kill();
+    p.waitForFinished();
+    EXPECT_EQ(doc->CustomInfo("RSGRUN"), "");
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_EQ(messages.vus[0].texte, "Le module d'entrainement a été fermé.");
+    EXPECT_EQ(messages.vus[0].titre, "Attention");
+    EXPECT_TRUE(etat.ModuleRSGPresent) << "kept as it was";
+    // Without the module the flag falls.
+    prog->form().Rafraichit();
+    EXPECT_FALSE(etat.ModuleRSGPresent);
+}
+
+} // namespace

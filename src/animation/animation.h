@@ -66,6 +66,7 @@ public:
     std::function<void()> PropageRSG, PasseRSG;
     std::function<void(int passes, int depuis)> attendModule;
     std::function<void()> EnregImage;
+    bool calculPossible = false;  // the calculation run is wired: a complete set enables it
 
 signals:
     void positionEcrite(int k);  // every position the drive wrote

@@ -91,7 +91,7 @@ void Animation::MajVariation()
     f_.Curs->setMinimum(0);
     f_.Text2->setText(QString("(0/%1)").arg(e_.NbPos));
     f_.Text2->show();
-    f_.LanceCalculs->setEnabled(false);  // the calculation run comes with its own module
+    f_.LanceCalculs->setEnabled(calculPossible);
     f_.MenuPos->setEnabled(true);
     if (e_.swDessin) {
         e_.swDessin->SetCustomInfo("CINENOM", f_.Nomcourt->text());

@@ -55,6 +55,26 @@ void LitDecalageEsquisse(Etat& e)
     if (t.size() > 10) e.DecalageEsquisse = QPointF(t[9], t[10]);
 }
 
+void LitOrigine(Etat& e)
+{
+    LitDecalageEsquisse(e);
+    if (!e.swDessin) return;
+    auto calques = e.swDessin->GetLayerManager();
+    auto origine = calques ? calques->GetLayer("Origine") : nullptr;
+    auto feuille = e.swDessin->GetFirstView();
+    if (!origine || !feuille) return;
+    const int id = origine->GetID();
+    const std::vector<double> r = feuille->GetGeometryRecords();
+    const int n = feuille->GetGeometryRecordCount();
+    for (int i = 1; i <= n && size_t(16 * i) <= r.size(); ++i) {
+        const double* item = &r[16 * (i - 1)];
+        if (int(item[3]) == id && int(item[2]) == 5) {
+            e.OrigineX = 1000 * (e.DecalageEsquisse.x() + item[12]);
+            e.OrigineY = 1000 * (e.DecalageEsquisse.y() + item[13]);
+        }
+    }
+}
+
 QString ConvDecimal(const QString& text)
 {
     const QString half = QLocale().toString(0.5);

@@ -13,6 +13,9 @@ void ActiveFeuille(Etat& e);
 QString CalqueAnnotation(Etat& e, host::Annotation& annotation);
 // Reads the translation of the sheet's sketch into DecalageEsquisse.
 void LitDecalageEsquisse(Etat& e);
+// The mechanism's origin: the point on the layer "Origine" (sheet, mm, with the sketch's
+// translation). Kept as it was when the drawing has none.
+void LitOrigine(Etat& e);
 // The number text with the system's decimal separator.
 QString ConvDecimal(const QString& text);
 

@@ -25,6 +25,41 @@ struct FicheCote {
     QString police;
 };
 
+// Results of a calculation run, per position 0 to NbDivCalcul.
+struct CoteCalcul {
+    QString nom, calque;
+    double couleur = 0, echelle = 1;
+    QString unite;
+    int reserve1 = 0;
+    bool reserve2 = false, reserve3 = false;
+    host::Ptr<host::DisplayDimension> cote;  // read again at every position
+    std::vector<double> valeurs;
+    QString police;
+};
+
+struct ReperePoint {
+    QString libelle, calque;
+    double couleur = 0, echelle = 1;
+    QString unite;
+    bool reserve = false;
+    QString second;
+    int indexNote = 0, indexPoint = -1;  // 1-based in NotesFeuille and PointsEsquisse
+    std::vector<double> x, y;
+};
+
+struct ReperePiece {
+    QString libelle, calque;
+    double couleur = 0;
+    QString unite;
+    int reserve1 = 0;
+    bool reserve2 = false, reserve3 = false;
+    QString second;
+    int indexNote = 0;
+    host::Ptr<host::SketchSegment> entite;
+    QString genreEntite;  // "segment", "cercle", "arc" or "autre"
+    std::vector<double> angles;
+};
+
 struct Etat {
     // Host references, replaced at each refresh.
     host::Ptr<host::Application> swApp;
@@ -50,6 +85,13 @@ struct Etat {
     QString FichierCalculs;  // the results file beside the drawing
 
     bool EnregEnCours = false;  // a recording is under way
+
+    std::vector<CoteCalcul> CotesCalcul;
+    std::vector<ReperePoint> ReperesPoints;
+    std::vector<ReperePiece> ReperesPieces;
+    int NbDivCalcul = 0;
+    std::vector<host::Ptr<host::Note>> NotesFeuille;
+    std::vector<host::Ptr<host::SketchPoint>> PointsEsquisse;
 
     bool ResultatsEnMemoire = false;  // calculation results held for the current variation
     int NbRelationsRSG = 0;           // rolling-without-slipping relations of the drawing

@@ -47,8 +47,9 @@ public:
     Form1(Etat& etat, Services services, Connexion connexion, QString cheminProduit);
     ~Form1() override;
 
-    // Start-up: topmost without activation, first refresh.
-    void demarre();
+    // Start-up: topmost without activation (unless montrer is false: no window at all, as
+    // in the command-line mode), first refresh.
+    void demarre(bool montrer = true);
     int ConnecteSW();
     void Rafraichit();
     void LitOrigine();

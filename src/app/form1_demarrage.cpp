@@ -56,10 +56,10 @@ void Form1::connecte()
     connect(Aide, &QPushButton::clicked, this, [this] { ouvreAide(); });
 }
 
-void Form1::demarre()
+void Form1::demarre(bool montrer)
 {
     // 1. Topmost, shown without taking the focus.
-    fixe(true);
+    if (montrer) fixe(true);
     // 2. Results file header constants.
     habillageFait_ = false;
     e_.EnteteEntier = 4;
@@ -214,25 +214,7 @@ void Form1::modeValeurFinale()
     if (!Nom->text().isEmpty()) PhotoValfin->setEnabled(true);
 }
 
-void Form1::LitOrigine()
-{
-    LitDecalageEsquisse(e_);
-    if (!e_.swDessin) return;
-    auto calques = e_.swDessin->GetLayerManager();
-    auto origine = calques ? calques->GetLayer("Origine") : nullptr;
-    auto feuille = e_.swDessin->GetFirstView();
-    if (!origine || !feuille) return;
-    const int id = origine->GetID();
-    const std::vector<double> r = feuille->GetGeometryRecords();
-    const int n = feuille->GetGeometryRecordCount();
-    for (int i = 1; i <= n && size_t(16 * i) <= r.size(); ++i) {
-        const double* item = &r[16 * (i - 1)];
-        if (int(item[3]) == id && int(item[2]) == 5) {
-            e_.OrigineX = 1000 * (e_.DecalageEsquisse.x() + item[12]);
-            e_.OrigineY = 1000 * (e_.DecalageEsquisse.y() + item[13]);
-        }
-    }
-}
+void Form1::LitOrigine() { app::LitOrigine(e_); }
 
 void Form1::PlaceFenetre(QWidget* fenetre)
 {

@@ -1,6 +1,7 @@
 // animacalc: the drawing host's window with the drawings named on the command line, and
 // the tool window " Animation et calculs" floating above it.
 #include "drawing_host.h"
+#include "ligne_commande.h"
 #include "programme.h"
 #include "host_window.h"
 #include "services.h"
@@ -11,10 +12,15 @@
 
 int main(int argc, char** argv)
 {
+    // The command-line mode shows no window: it needs no display.
+    const bool calcul = argc > 1 && QByteArray(argv[1]) == "calcul";
+    if (calcul && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (calcul) app::silencieux();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("animacalc");
     QApplication::setApplicationVersion(ANIMACALC_VERSION);
     const QStringList args = QApplication::arguments().mid(1);
+    if (calcul) return app::commandeCalcul(args.mid(1));
     if (args.contains("--version")) {
         QTextStream(stdout) << "animacalc " << ANIMACALC_VERSION << "\n";
         return 0;
@@ -22,7 +28,8 @@ int main(int argc, char** argv)
     if (args.contains("--help") || args.contains("-h")) {
         QTextStream(stdout) << "Usage : animacalc [DESSIN.drw ...]\n"
                                "Ouvre les dessins dans la fenêtre de dessin, le dernier actif, "
-                               "et la fenêtre « Animation et calculs » au-dessus.\n";
+                               "et la fenêtre « Animation et calculs » au-dessus.\n\n"
+                            << app::aideCalcul();
         return 0;
     }
 

@@ -1,5 +1,6 @@
 #include "programme.h"
 #include "animation.h"
+#include "calcul.h"
 #include "module_rsg.h"
 
 namespace app {
@@ -22,6 +23,11 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
     animation_->PropageRSG = [this] { relations_.PropageRSG(); };
     animation_->PasseRSG = [this] { relations_.PasseRSG(); };
     animation_->attendModule = [&etat](int passes, int depuis) { relations::AttendModule(etat, passes, depuis); };
+    calcul_ = std::make_unique<calculs::Calcul>(
+        f, calculs::Branchements{[this] { return animation_->CheminFichierCalculs(); },
+                                 [this](int k) { return animation_->ModifCote(k); },
+                                 [] { return relations::ProcessusRSGActif(); }});
+    animation_->calculPossible = true;
 }
 
 Programme::~Programme() = default;

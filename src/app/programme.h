@@ -10,6 +10,9 @@
 namespace animation {
 class Animation;
 }
+namespace calculs {
+class Calcul;
+}
 
 namespace app {
 
@@ -20,11 +23,13 @@ public:
     Form1& form() { return *form_; }
     animation::Animation& animation() { return *animation_; }
     relations::Relations& relations() { return relations_; }
+    calculs::Calcul& calcul() { return *calcul_; }
 
 private:
     std::unique_ptr<Form1> form_;
     animation::Animation* animation_;  // owned by the window
     relations::Relations relations_;
+    std::unique_ptr<calculs::Calcul> calcul_;
 };
 
 } // namespace app

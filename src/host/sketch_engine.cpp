@@ -352,7 +352,23 @@ bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::ve
     auto solvePart = [&](const std::vector<Constraint>& part, const std::vector<bool>& unknown) {
         for (int iter = 0; iter < 8; ++iter) {
             if (holds(part, work)) return true;
-            if (!solve(ix, work, unknown, part, false).ok) return false;
+            if (!solve(ix, work, unknown, part, false).ok) {
+                // From a singular position (a linkage stretched straight) the solver finds
+                // no direction: start again a hair off it, once.
+                if (iter > 0) return false;
+                bool repris = false;
+                for (double ecart : {0.5, -0.5}) {
+                    std::vector<double> nudged = work;
+                    for (size_t i = 0; i < nudged.size(); ++i)
+                        if (unknown[i]) nudged[i] += ecart * (i % 2 ? 1 : -1);
+                    if (solve(ix, nudged, unknown, part, false).ok) {
+                        work = std::move(nudged);
+                        repris = true;
+                        break;
+                    }
+                }
+                if (!repris) return false;
+            }
         }
         return holds(part, work);
     };

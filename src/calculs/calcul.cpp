@@ -1,0 +1,110 @@
+#include "calcul.h"
+#include "commun.h"
+#include "fichier_resultats.h"
+#include "mesures.h"
+#include "notes.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+namespace calculs {
+
+Calcul::Calcul(app::Form1& form, Branchements b) : f_(form), e_(form.etat()), b_(std::move(b))
+{
+    QObject::connect(f_.LanceCalculs, &QToolButton::clicked, &f_, [this] { lance(); });
+}
+
+int Calcul::NbAnnotationsFeuille()
+{
+    auto feuille = e_.swDessin ? e_.swDessin->GetFirstView() : nullptr;
+    if (!feuille) return 0;
+    int n = feuille->GetDimensionCount3();
+    for (auto note = feuille->GetFirstNote(); note; note = note->GetNext()) ++n;
+    return n;
+}
+
+void Calcul::termine(int position)
+{
+    b_.modifCote(position);
+    f_.Curs->setValue(position);
+    f_.Deroul->setValue(0);
+    SetTextAllcot(e_);
+    RegenNotes(e_);
+}
+
+bool Calcul::lance()
+{
+    auto& messages = f_.services().messages;
+    // 1. Checked by the click; a run already going (a click during its pending events)
+    // is not started again.
+    if (!f_.LanceCalculs->isChecked() || enCours_ || !e_.swDessin) return false;
+    // 2.
+    if (b_.cheminFichierCalculs() != 0) {
+        messages.affiche("Vous devez enregistrer le fichier solidworks avant de lancer les calculs.",
+                         app::Icone::Information, "Annulation");
+        return false;
+    }
+    enCours_ = true;
+    // 3, 4, 5.
+    const int souvenir = f_.Curs->value();
+    f_.parqueFocus();
+    const int n = e_.NbPos;
+    f_.Deroul->setRange(0, 2 * n + 2 + NbAnnotationsFeuille());
+    f_.Deroul->setValue(0);
+    auto avance = [this] { f_.Deroul->setValue(f_.Deroul->value() + 1); };
+    // 6, 7.
+    e_.ModuleRSGPresent = b_.processusRSGActif && b_.processusRSGActif();
+    e_.NbDivCalcul = n;
+    app::ActiveFeuille(e_);
+    // 8.
+    QString erreur;
+    const bool pret = InitCalculs(
+        e_, avance, [&](const QString& t, const QString& titre) { messages.affiche(t, app::Icone::Information, titre); },
+        &erreur);
+    auto abandon = [&](const QString& message) {
+        if (!message.isEmpty()) messages.affiche(message, app::Icone::Exclamation, "Calcul interrompu");
+        termine(souvenir);
+        app::ActiveFeuille(e_);
+        f_.LanceCalculs->setChecked(false);
+        enCours_ = false;
+        return false;
+    };
+    if (!pret) return abandon(erreur);
+    // 9.
+    for (int i = 0; i <= n; ++i) {
+        avance();
+        QCoreApplication::processEvents();
+        if (!b_.modifCote(i)) return abandon({});  // the drive named the position already
+        avance();
+        RelevePosition(e_, i);
+        f_.Curs->setValue(i);
+        RegenNotesTempo(e_, f_.SuitRep->isChecked());
+    }
+    // 10, 11, 12.
+    SetTextAllcot(e_);
+    RegenNotes(e_);
+    e_.ResultatsEnMemoire = true;
+    if (!EcritFichierCalculs(e_, &erreur)) {
+        e_.ResultatsEnMemoire = false;
+        return abandon(erreur);
+    }
+    // 13 to 18.
+    messages.affiche("L'opération de calcul s'est déroulée avec succès.", app::Icone::Information, "Calcul terminé");
+    termine(souvenir);
+    f_.SauveSeq->setEnabled(true);
+    f_.SauveSeqXL->setEnabled(true);
+    f_.MenuTraj->setEnabled(true);
+    f_.setImageOnglet("TRAJ", "TRAJON");
+    f_.setImageOnglet("POSI", "POSI");
+    app::ActiveFeuille(e_);
+    e_.swDessin->ForceRebuild3(false);
+    f_.LanceCalculs->setChecked(false);
+    enCours_ = false;
+    return true;
+}
+
+} // namespace calculs

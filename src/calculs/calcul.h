@@ -1,0 +1,33 @@
+// The calculation run: every position of the variation driven, measured and recorded,
+// then the results file written and the drawing brought back to where the user was.
+#pragma once
+
+#include "form1.h"
+
+#include <functional>
+
+namespace calculs {
+
+struct Branchements {
+    std::function<int()> cheminFichierCalculs;  // status 0 when a results path is known
+    std::function<bool(int)> modifCote;         // drives position k; false when refused
+    std::function<bool()> processusRSGActif;
+};
+
+class Calcul {
+public:
+    Calcul(app::Form1& form, Branchements b);
+    // The click of LanceCalculs. True when the run completed and the file was written.
+    bool lance();
+    int NbAnnotationsFeuille();
+
+private:
+    void termine(int position);
+
+    app::Form1& f_;
+    app::Etat& e_;
+    Branchements b_;
+    bool enCours_ = false;
+};
+
+} // namespace calculs

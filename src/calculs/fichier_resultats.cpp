@@ -1,0 +1,220 @@
+#include "fichier_resultats.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace calculs {
+
+namespace {
+
+class Ecrivain {
+public:
+    void entier(long v) { ligne(v >= 0 ? " " + QByteArray::number(v) + " " : QByteArray::number(v) + " "); }
+    void texte(const QString& t) { ligne(t.toUtf8()); }
+    void drapeau(bool v) { ligne(v ? "Vrai" : "Faux"); }
+    void reelEntier(double v) { entier(std::lround(v)); }
+    void reel(double v)
+    {
+        if (v == 0) v = 0;  // no "-0"
+        ligne(QByteArray::number(v, 'g', 15));
+    }
+    QByteArray out;
+
+private:
+    void ligne(const QByteArray& l) { out += l + "\r\n"; }
+};
+
+struct Malforme {
+    int ligne;
+};
+
+class Lecteur {
+public:
+    explicit Lecteur(const QByteArray& texte)
+    {
+        lignes_ = texte.split('\n');
+        if (!lignes_.isEmpty() && lignes_.last().isEmpty()) lignes_.removeLast();  // after the last CR LF
+        for (auto& l : lignes_)
+            if (l.endsWith('\r')) l.chop(1);
+    }
+    int restantes() const { return int(lignes_.size()) - pos_; }
+    int entier()
+    {
+        bool ok = false;
+        const int v = suivante().trimmed().toInt(&ok);
+        if (!ok) throw Malforme{pos_};
+        return v;
+    }
+    QString texte() { return QString::fromUtf8(suivante()).trimmed(); }
+    bool drapeau() { return suivante().trimmed() != "Faux"; }
+    double reel()
+    {
+        bool ok = false;
+        const double v = suivante().trimmed().toDouble(&ok);
+        if (!ok) throw Malforme{pos_};
+        return v;
+    }
+
+private:
+    QByteArray suivante()
+    {
+        if (pos_ >= int(lignes_.size())) throw Malforme{pos_ + 1};
+        return lignes_[pos_++];
+    }
+    QList<QByteArray> lignes_;
+    int pos_ = 0;
+};
+
+} // namespace
+
+QByteArray texteResultats(const app::Etat& e)
+{
+    Ecrivain w;
+    const int n = e.NbDivCalcul;
+    w.entier(long(e.CotesCalcul.size()));
+    w.entier(long(e.ReperesPoints.size()));
+    w.entier(long(e.ReperesPieces.size()));
+    w.entier(n);
+    w.texte(e.NomCourtPilote);
+    w.entier(e.EnteteEntier);
+    w.drapeau(e.EnteteDrapeau);
+    w.reelEntier(e.EnteteReel);
+    for (const auto& c : e.CotesCalcul) {
+        w.texte(c.nom);
+        w.texte(c.calque);
+        w.reelEntier(c.couleur);
+        w.reel(c.echelle);
+        w.texte(c.unite);
+        w.entier(c.reserve1);
+        w.drapeau(c.reserve2);
+        w.drapeau(c.reserve3);
+        w.texte(c.police);
+        for (int i = 0; i <= n; ++i) w.reel(c.valeurs.at(i));
+    }
+    for (const auto& p : e.ReperesPoints) {
+        w.texte(p.libelle);
+        w.texte(p.calque);
+        w.reelEntier(p.couleur);
+        w.reel(p.echelle);
+        w.texte(p.unite);
+        w.drapeau(p.reserve);
+        w.texte(p.second);
+        for (int i = 0; i <= n; ++i) w.reel(p.x.at(i)), w.reel(p.y.at(i));
+    }
+    for (const auto& p : e.ReperesPieces) {
+        w.texte(p.libelle);
+        w.texte(p.calque);
+        w.reelEntier(p.couleur);
+        w.texte(p.unite);
+        w.entier(p.reserve1);
+        w.drapeau(p.reserve2);
+        w.drapeau(p.reserve3);
+        w.texte(p.second);
+        w.texte(p.genreEntite);
+        for (int i = 0; i <= n; ++i) w.reel(p.angles.at(i));
+    }
+    return w.out;
+}
+
+bool EcritFichierCalculs(const app::Etat& e, QString* erreur)
+{
+    QSaveFile f(e.FichierCalculs);
+    const QByteArray texte = texteResultats(e);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texte) != texte.size() || !f.commit()) {
+        if (erreur)
+            *erreur = "Le fichier de résultats « " + QFileInfo(e.FichierCalculs).fileName() +
+                      " » n'a pas pu être écrit : " + f.errorString() + ".";
+        return false;
+    }
+    return true;
+}
+
+int litTexteResultats(app::Etat& e, const QByteArray& texte, QString* erreur)
+{
+    Lecteur r(texte);
+    try {
+        const int C = r.entier(), P = r.entier(), Q = r.entier(), n = r.entier();
+        if (C < 0 || P < 0 || Q < 0 || n < 0) throw Malforme{4};
+        // The counts must match what the file holds before anything is read into the lists.
+        const long attendu = 4L + 4 + C * (9L + n + 1) + P * (7L + 2L * (n + 1)) + Q * (9L + n + 1);
+        if (attendu != r.restantes() + 4) throw Malforme{int(std::min<long>(attendu, r.restantes() + 5))};
+        app::Etat lu;
+        lu.NomCourtPilote = r.texte();
+        lu.EnteteEntier = r.entier();
+        lu.EnteteDrapeau = r.drapeau();
+        lu.EnteteReel = r.reel();
+        for (int k = 0; k < C; ++k) {
+            app::CoteCalcul c;
+            c.nom = r.texte();
+            c.calque = r.texte();
+            c.couleur = r.reel();
+            c.echelle = r.reel();
+            c.unite = r.texte();
+            c.reserve1 = r.entier();
+            c.reserve2 = r.drapeau();
+            c.reserve3 = r.drapeau();
+            c.police = r.texte();
+            c.valeurs.resize(n + 1);
+            for (int i = 0; i <= n; ++i) c.valeurs[i] = r.reel();
+            lu.CotesCalcul.push_back(c);
+        }
+        for (int k = 0; k < P; ++k) {
+            app::ReperePoint p;
+            p.libelle = r.texte();
+            p.calque = r.texte();
+            p.couleur = r.reel();
+            p.echelle = r.reel();
+            p.unite = r.texte();
+            p.reserve = r.drapeau();
+            p.second = r.texte();
+            p.x.resize(n + 1);
+            p.y.resize(n + 1);
+            for (int i = 0; i <= n; ++i) p.x[i] = r.reel(), p.y[i] = r.reel();
+            lu.ReperesPoints.push_back(p);
+        }
+        for (int k = 0; k < Q; ++k) {
+            app::ReperePiece p;
+            p.libelle = r.texte();
+            p.calque = r.texte();
+            p.couleur = r.reel();
+            p.unite = r.texte();
+            p.reserve1 = r.entier();
+            p.reserve2 = r.drapeau();
+            p.reserve3 = r.drapeau();
+            p.second = r.texte();
+            p.genreEntite = r.texte();
+            p.angles.resize(n + 1);
+            for (int i = 0; i <= n; ++i) p.angles[i] = r.reel();
+            lu.ReperesPieces.push_back(p);
+        }
+        e.NbDivCalcul = n;
+        e.NomCourtPilote = lu.NomCourtPilote;
+        e.EnteteEntier = lu.EnteteEntier;
+        e.EnteteDrapeau = lu.EnteteDrapeau;
+        e.EnteteReel = lu.EnteteReel;
+        e.CotesCalcul = std::move(lu.CotesCalcul);
+        e.ReperesPoints = std::move(lu.ReperesPoints);
+        e.ReperesPieces = std::move(lu.ReperesPieces);
+        return 0;
+    } catch (const Malforme& m) {
+        if (erreur)
+            *erreur = QString("Le fichier de résultats est incomplet ou mal formé (ligne %1) : il n'a pas été lu.")
+                          .arg(m.ligne);
+        return -2;
+    }
+}
+
+int LitFichierCalculs(app::Etat& e, QString* erreur)
+{
+    QFile f(e.FichierCalculs);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (erreur) *erreur = "Le fichier de résultats « " + e.FichierCalculs + " » ne peut pas être ouvert.";
+        return -1;
+    }
+    return litTexteResultats(e, f.readAll(), erreur);
+}
+
+} // namespace calculs

@@ -1,0 +1,235 @@
+// The calculation run from the tool window and from the command line.
+#include "../app/form1_fixture.h"
+#include "animation.h"
+#include "calcul.h"
+#include "fichier_resultats.h"
+#include "programme.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+struct Calcul : HostFixture {
+    QTemporaryDir tmp;
+    app::Etat etat;
+    app::MessagesEnregistres messages;
+    app::ChoisisseurEnregistre choisisseur;
+    app::PlateformeEnregistree plateforme;
+    std::unique_ptr<app::Programme> prog;
+
+    // A copy of an example, so that its results file lands in a scratch folder.
+    QString copie(const QString& source)
+    {
+        const QString dest = tmp.filePath(QFileInfo(source).fileName());
+        QFile::remove(dest);
+        QFile::copy(source, dest);
+        return dest;
+    }
+    app::Form1& lance(const QString& dessin, const char* cote, const char* ini, const char* fin, const char* div)
+    {
+        open(dessin);
+        prog = std::make_unique<app::Programme>(etat, app::Services{messages, choisisseur, plateforme},
+                                                [this] { return host; }, "/tmp/");
+        auto& f = prog->form();
+        f.demarre();
+        prog->animation().choisitDansListe(f.ListCotpar->findText(cote));
+        for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, div}}) {
+            b->setText(t);
+            prog->animation().valideBoite(b);
+        }
+        return f;
+    }
+    bool calcule()
+    {
+        prog->form().LanceCalculs->setChecked(true);
+        return prog->calcul().lance();
+    }
+    const app::CoteCalcul& cote(const char* nom)
+    {
+        for (const auto& c : etat.CotesCalcul)
+            if (c.nom == nom) return c;
+        static app::CoteCalcul vide;
+        ADD_FAILURE() << nom;
+        return vide;
+    }
+};
+
+TEST_F(Calcul, SliderCrankFullTurnAgainstTheClosedForm)
+{
+    auto& f = lance(copie(example("bielle-manivelle.drw")), "Theta", "0", "360", "72");
+    f.Curs->setValue(5);
+    ASSERT_TRUE(prog->animation().ModifCote(5));  // the user looks at position 5
+    const double xAvant = dim(host->ActiveDoc(), "Xc")->Value();
+    ASSERT_TRUE(calcule());
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_EQ(messages.vus[0].texte, "L'opération de calcul s'est déroulée avec succès.");
+    EXPECT_EQ(messages.vus[0].titre, "Calcul terminé");
+    EXPECT_TRUE(QFile::exists(etat.FichierCalculs));
+    EXPECT_TRUE(etat.FichierCalculs.endsWith("bielle-manivelle.pdx"));
+    // Real millimetres: crank 50, rod 150; crank pin at 0.5 m/s; 500 N on the piston.
+    const double r = 50, l = 150;
+    const auto& theta = cote("Theta");
+    const auto& x = cote("Xc");
+    const auto& vb = cote("VB");
+    const auto& f1 = cote("F1");
+    EXPECT_EQ(x.unite, "mm");
+    EXPECT_EQ(vb.unite, "m/s");
+    EXPECT_EQ(f1.unite, "N");
+    for (int i = 0; i <= 72; ++i) {
+        const double t = theta.valeurs[i] * M_PI / 180, s = std::sin(t), c = std::cos(t);
+        const double racine = std::sqrt(l * l - r * r * s * s);
+        EXPECT_NEAR(x.valeurs[i], r * c + racine, 1e-6) << i;
+        EXPECT_NEAR(vb.valeurs[i], 0.5 * std::abs(s + r * s * c / racine), 1e-6) << i;
+        EXPECT_NEAR(f1.valeurs[i], 500 * l / racine, 1e-6) << i;
+    }
+    // Point markers relative to the crank pivot, in real millimetres.
+    ASSERT_EQ(etat.ReperesPoints.size(), 3u);
+    EXPECT_EQ(etat.ReperesPoints[1].libelle, "B");
+    EXPECT_NEAR(etat.ReperesPoints[1].x[0], x.valeurs[0], 1e-6);
+    EXPECT_NEAR(etat.ReperesPoints[1].y[0], 0, 1e-9);
+    // Back where the slider was, and the modes that use results open.
+    EXPECT_EQ(f.Curs->value(), 5);
+    EXPECT_NEAR(dim(host->ActiveDoc(), "Xc")->Value(), xAvant, 1e-6);
+    EXPECT_FALSE(f.LanceCalculs->isChecked());
+    EXPECT_EQ(f.Deroul->value(), 0);
+    EXPECT_EQ(f.imageOnglet("TRAJ"), "TRAJON");
+    EXPECT_TRUE(f.SauveSeq->isEnabled());
+    EXPECT_TRUE(etat.ResultatsEnMemoire);
+    // The file reads back the same.
+    app::Etat lu;
+    lu.FichierCalculs = etat.FichierCalculs;
+    ASSERT_EQ(calculs::LitFichierCalculs(lu), 0);
+    EXPECT_EQ(calculs::texteResultats(lu), calculs::texteResultats(etat));
+}
+
+TEST_F(Calcul, SinglePositionAndProgressRange)
+{
+    auto& f = lance(copie(example("quatre-barres.drw")), "Theta", "60", "60", "0");
+    ASSERT_FALSE(f.LanceCalculs->isEnabled()) << "no divisions: incomplete";
+    f.ValNpos->setText("1");
+    prog->animation().valideBoite(f.ValNpos);
+    ASSERT_TRUE(calcule());
+    EXPECT_EQ(etat.NbDivCalcul, 1);
+    EXPECT_EQ(f.Deroul->maximum(), 2 * 1 + 2 + prog->calcul().NbAnnotationsFeuille());
+}
+
+TEST_F(Calcul, UnreachablePositionStopsWithoutAFile)
+{
+    auto& f = lance(copie(example("bielle-manivelle.drw")), "Xc", "285", "325", "4");
+    f.Curs->setValue(1);
+    ASSERT_TRUE(prog->animation().ModifCote(1));
+    EXPECT_FALSE(calcule());
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.contains("position 2")) << messages.vus[0].texte.toStdString();
+    EXPECT_FALSE(QFile::exists(etat.FichierCalculs));
+    EXPECT_NEAR(dim(host->ActiveDoc(), "Xc")->Value(), 295, 1e-6) << "back to the remembered position";
+    EXPECT_EQ(f.Curs->value(), 1);
+    EXPECT_FALSE(f.LanceCalculs->isChecked());
+}
+
+TEST_F(Calcul, RefusedWithoutAResultsPathOrWithABadScale)
+{
+    const QString dessin = copie(example("bielle-manivelle.drw"));
+    lance(dessin, "Theta", "0", "90", "3");
+    calculs::Calcul sansChemin(prog->form(), {[] { return 1; }, [](int) { return true; }, [] { return false; }});
+    prog->form().LanceCalculs->setChecked(true);
+    EXPECT_FALSE(sansChemin.lance());
+    ASSERT_FALSE(messages.vus.empty());
+    EXPECT_EQ(messages.vus.back().texte, "Vous devez enregistrer le fichier solidworks avant de lancer les calculs.");
+    EXPECT_EQ(messages.vus.back().titre, "Annulation");
+    EXPECT_TRUE(prog->form().LanceCalculs->isChecked()) << "the box stays checked";
+
+    host->ActiveDoc()->SetCustomInfo("ECHVR", "0");
+    messages.vus.clear();
+    EXPECT_FALSE(calcule());
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.contains("ECHVR")) << messages.vus[0].texte.toStdString();
+    EXPECT_FALSE(QFile::exists(etat.FichierCalculs));
+}
+
+struct LigneDeCommande : ::testing::Test {
+    QTemporaryDir tmp;
+    struct Sortie {
+        int code;
+        QString out, err;
+    };
+    Sortie lance(const QStringList& args)
+    {
+        QProcess p;
+        p.start(ANIMACALC_EXE, args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString copie(const char* nom)
+    {
+        const QString dest = tmp.filePath(nom);
+        QFile::copy(example(nom), dest);
+        return dest;
+    }
+};
+
+TEST_F(LigneDeCommande, ExitStatuses)
+{
+    const QString dessin = copie("bielle-manivelle.drw");
+    QFile original(dessin);
+    original.open(QIODevice::ReadOnly);
+    const QByteArray avant = original.readAll();
+    original.close();
+    auto ok = lance({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "360", "--div", "36"});
+    EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
+    EXPECT_TRUE(ok.out.contains("L'opération de calcul s'est déroulée avec succès."));
+    EXPECT_TRUE(ok.out.contains(tmp.filePath("bielle-manivelle.pdx")));
+    EXPECT_TRUE(ok.err.isEmpty()) << ok.err.toStdString();
+    EXPECT_TRUE(QFile::exists(tmp.filePath("bielle-manivelle.pdx")));
+    original.open(QIODevice::ReadOnly);
+    EXPECT_EQ(original.readAll(), avant) << "the drawing itself is not saved";
+    original.close();
+
+    // Increment mode, comma decimals.
+    auto incr = lance({"calcul", dessin, "--cote", "Xc", "--ini", "290,5", "--incr", "-2.5", "--div", "4"});
+    EXPECT_EQ(incr.code, 0) << incr.err.toStdString();
+
+    auto inconnue = lance({"calcul", dessin, "--cote", "Nulle", "--ini", "0", "--fin", "1", "--div", "2"});
+    EXPECT_EQ(inconnue.code, 1);
+    EXPECT_TRUE(inconnue.err.contains("« Nulle »"));
+
+    QFile::remove(tmp.filePath("bielle-manivelle.pdx"));
+    auto loin = lance({"calcul", dessin, "--cote", "Xc", "--ini", "285", "--fin", "325", "--div", "4"});
+    EXPECT_EQ(loin.code, 1);
+    EXPECT_TRUE(loin.err.contains("ne peut pas être atteinte")) << loin.err.toStdString();
+    EXPECT_FALSE(QFile::exists(tmp.filePath("bielle-manivelle.pdx")));
+
+    QFile bad(tmp.filePath("casse.drw"));
+    bad.open(QIODevice::WriteOnly);
+    bad.write("{ pas un dessin");
+    bad.close();
+    auto illisible = lance({"calcul", bad.fileName(), "--cote", "Theta", "--ini", "0", "--fin", "1", "--div", "2"});
+    EXPECT_EQ(illisible.code, 1);
+    EXPECT_TRUE(illisible.err.contains("casse.drw"));
+
+    auto piece = lance({"calcul", copie("piece.drw"), "--cote", "Theta", "--ini", "0", "--fin", "1", "--div", "2"});
+    EXPECT_EQ(piece.code, 1);
+
+    for (const QStringList& faux : {QStringList{"calcul"}, {"calcul", dessin, "--cote", "Theta"},
+                                    {"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "1", "--incr", "1", "--div", "2"},
+                                    {"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "1", "--div"},
+                                    {"calcul", dessin, "--vite"}})
+        EXPECT_EQ(lance(faux).code, 2) << faux.join(' ').toStdString();
+
+    auto aide = lance({"calcul", "--help"});
+    EXPECT_EQ(aide.code, 0);
+    EXPECT_TRUE(aide.out.contains("animacalc calcul DESSIN --cote NOM"));
+    auto version = lance({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.startsWith("animacalc "));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The results file, byte for byte, and the measures of a position.
+#include "../host/fixture.h"
+#include "fichier_resultats.h"
+#include "mesures.h"
+
+namespace {
+
+app::Etat exemple()
+{
+    app::Etat e;
+    e.NbDivCalcul = 1;
+    e.NomCourtPilote = "D1";
+    app::CoteCalcul d;
+    d.nom = "D1";
+    d.calque = "Cotes_param";
+    d.couleur = 0;
+    d.echelle = 0.5;
+    d.unite = "mm";
+    d.police = "Arial";
+    d.valeurs = {40, 50};
+    e.CotesCalcul.push_back(d);
+    app::ReperePoint p;
+    p.libelle = "A";
+    p.calque = "Rep_points";
+    p.couleur = 255;
+    p.echelle = 0.5;
+    p.unite = "mm";
+    p.x = {10, 12.5};
+    p.y = {20, 20};
+    e.ReperesPoints.push_back(p);
+    return e;
+}
+
+QByteArray lignes(std::initializer_list<const char*> l)
+{
+    QByteArray out;
+    for (const char* s : l) out += QByteArray(s) + "\r\n";
+    return out;
+}
+
+TEST(Resultats, WorkedExampleByteForByteAndBack)
+{
+    const app::Etat e = exemple();
+    const QByteArray attendu =
+        lignes({" 1 ", " 1 ", " 0 ", " 1 ", "D1", " 4 ", "Faux", " 1 ", "D1", "Cotes_param", " 0 ", "0.5", "mm", " 0 ",
+                "Faux", "Faux", "Arial", "40", "50", "A", "Rep_points", " 255 ", "0.5", "mm", "Faux", "", "10", "20",
+                "12.5", "20"});
+    EXPECT_EQ(calculs::texteResultats(e), attendu);
+    app::Etat lu;
+    ASSERT_EQ(calculs::litTexteResultats(lu, attendu, nullptr), 0);
+    EXPECT_EQ(calculs::texteResultats(lu), attendu);
+    EXPECT_EQ(lu.ReperesPoints[0].x[1], 12.5);
+    EXPECT_EQ(lu.NomCourtPilote, "D1");
+}
+
+TEST(Resultats, EdgeCases)
+{
+    // Nothing to record: eight lines.
+    app::Etat vide;
+    vide.NomCourtPilote = "T";
+    EXPECT_EQ(calculs::texteResultats(vide).count("\r\n"), 8);
+    // n = 0: one value each; reals keep 15 significant digits; a label with a comma.
+    app::Etat e = exemple();
+    e.NbDivCalcul = 0;
+    e.CotesCalcul[0].valeurs = {1.0 / 3};
+    e.ReperesPoints[0].x = {-0.000123456789012345};
+    e.ReperesPoints[0].y = {1e21};
+    e.ReperesPoints[0].libelle = "A, bis";
+    app::ReperePiece piece;
+    piece.libelle = "2";
+    piece.calque = "Rep_pièces";
+    piece.unite = "°";
+    piece.genreEntite = "arc";
+    piece.angles = {-90};
+    e.ReperesPieces.push_back(piece);
+    const QByteArray texte = calculs::texteResultats(e);
+    EXPECT_EQ(texte.count("\r\n"), 8 + 10 + 9 + 10);
+    app::Etat lu;
+    ASSERT_EQ(calculs::litTexteResultats(lu, texte, nullptr), 0);
+    EXPECT_EQ(lu.CotesCalcul[0].valeurs[0], std::stod("0.333333333333333"));
+    EXPECT_EQ(lu.ReperesPoints[0].x[0], -0.000123456789012345);
+    EXPECT_EQ(lu.ReperesPoints[0].y[0], 1e21);
+    EXPECT_EQ(lu.ReperesPoints[0].libelle, "A, bis");
+    EXPECT_EQ(lu.ReperesPieces[0].genreEntite, "arc");
+    EXPECT_EQ(lu.ReperesPieces[0].angles[0], -90);
+    // A flag other than "Faux" reads as true.
+    QByteArray vrai = texte;
+    vrai.replace("\r\nFaux\r\n", "\r\nOui\r\n");
+    ASSERT_EQ(calculs::litTexteResultats(lu, vrai, nullptr), 0);
+    EXPECT_TRUE(lu.EnteteDrapeau);
+}
+
+TEST(Resultats, CutOrMalformedFilesChangeNothing)
+{
+    const QByteArray bon = calculs::texteResultats(exemple());
+    app::Etat e = exemple();
+    e.CotesCalcul[0].nom = "gardé";
+    const QList<QByteArray> mauvais = {
+        bon.left(bon.size() - 10),            // cut short
+        bon + "99\r\n",                        // one line too many
+        QByteArray(bon).replace("12.5", "x"),  // not a number
+        QByteArray(bon).replace(" 1 \r\n 1 \r\n 0 ", " 1 \r\n-1 \r\n 0 "),  // negative count
+        "",
+    };
+    for (const auto& m : mauvais) {
+        QString erreur;
+        EXPECT_EQ(calculs::litTexteResultats(e, m, &erreur), -2);
+        EXPECT_TRUE(erreur.contains("incomplet ou mal formé")) << erreur.toStdString();
+        EXPECT_EQ(e.CotesCalcul[0].nom, "gardé");
+        EXPECT_EQ(e.NbDivCalcul, 1);
+    }
+    e.FichierCalculs = "/nonexistent/x.pdx";
+    EXPECT_EQ(calculs::LitFichierCalculs(e), -1);
+}
+
+TEST(Resultats, WrittenAtomically)
+{
+    QTemporaryDir tmp;
+    app::Etat e = exemple();
+    e.FichierCalculs = tmp.filePath("a.pdx");
+    ASSERT_TRUE(calculs::EcritFichierCalculs(e, nullptr));
+    QFile f(e.FichierCalculs);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray avant = f.readAll();
+    f.close();
+    e.FichierCalculs = tmp.filePath("absent/a.pdx");
+    QString erreur;
+    EXPECT_FALSE(calculs::EcritFichierCalculs(e, &erreur));
+    EXPECT_FALSE(erreur.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), avant);
+}
+
+TEST(Mesures, AngleDegres)
+{
+    const struct { double x, y, angle; } cas[] = {{1, 1, 45}, {1, -1, 315}, {-1, 1, 135},
+                                                  {-1, -1, 225}, {0, 1, 90}, {0, -1, -90}, {0, 0, -90}};
+    for (const auto& c : cas) EXPECT_NEAR(calculs::AngleDegres(0, 0, c.x, c.y), c.angle, 1e-12) << c.x << " " << c.y;
+}
+
+struct Collecte : HostFixture {};
+
+TEST_F(Collecte, ScalesMarkersAndLayers)
+{
+    auto doc = open(QString(FIXTURES_DIR) + "/calculs/fixtures/echelle.drw");
+    app::Etat e;
+    e.swApp = host;
+    e.swDessin = doc;
+    e.NbDivCalcul = 0;
+    QStringList dits;
+    int avances = 0;
+    ASSERT_TRUE(calculs::InitCalculs(e, [&] { ++avances; }, [&](const QString& t, const QString& titre) {
+        dits << titre + " | " + t;
+    }, nullptr));
+    EXPECT_EQ(avances, 5 + 6);
+    QStringList noms;
+    for (const auto& c : e.CotesCalcul) noms << c.nom;
+    EXPECT_EQ(noms, QStringList({"X", "L", "Ang"})) << "not G (driving), not S1 (other letter case)";
+    EXPECT_EQ(dits, QStringList({"Repère point invalide | Repère de point 'Q' non étudié (pas de point accroché).",
+                                 "repère non traité | repère 'Z' non traité car non attaché à une entité."}));
+    calculs::RelevePosition(e, 0);
+    EXPECT_DOUBLE_EQ(e.CotesCalcul[1].valeurs[0], 50) << "25 sheet mm at 1:2";
+    EXPECT_DOUBLE_EQ(e.CotesCalcul[2].valeurs[0], 90);
+    EXPECT_EQ(e.CotesCalcul[2].unite, "°");
+    EXPECT_EQ(e.CotesCalcul[2].echelle, 1);
+    ASSERT_EQ(e.ReperesPoints.size(), 1u);
+    EXPECT_DOUBLE_EQ(e.ReperesPoints[0].x[0], 20);
+    EXPECT_DOUBLE_EQ(e.ReperesPoints[0].y[0], 10);
+    ASSERT_EQ(e.ReperesPieces.size(), 3u);
+    EXPECT_EQ(e.ReperesPieces[0].genreEntite, "cercle");
+    EXPECT_EQ(e.ReperesPieces[1].genreEntite, "arc");
+    EXPECT_EQ(e.ReperesPieces[2].genreEntite, "segment");
+    EXPECT_DOUBLE_EQ(e.ReperesPieces[1].angles[0], 0) << "from the arc's centre to its start";
+    EXPECT_DOUBLE_EQ(e.ReperesPieces[2].angles[0], 0);
+}
+
+TEST_F(Collecte, UnusableScaleIsRefused)
+{
+    auto doc = open(QString(FIXTURES_DIR) + "/calculs/fixtures/echelle.drw");
+    app::Etat e;
+    e.swApp = host;
+    e.swDessin = doc;
+    for (const char* v : {"0", "abc", ""}) {
+        doc->SetCustomInfo("ECHSR", v);
+        QString erreur;
+        EXPECT_FALSE(calculs::InitCalculs(e, [] {}, [](const QString&, const QString&) {}, &erreur)) << v;
+        EXPECT_TRUE(erreur.contains("ECHSR")) << erreur.toStdString();
+    }
+}
+
+} // namespace

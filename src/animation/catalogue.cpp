@@ -22,25 +22,6 @@ namespace animation {
 
 namespace {
 
-QString texteUnite(int code, bool angle)
-{
-    static const char* longueurs[] = {"mm", "cm", "m", "inch", "pied"};
-    static const char* angles[] = {"°", "°/'", "°/'/''", "rad"};
-    if (angle) return code >= 0 && code <= 3 ? QString(angles[code]) : QString();
-    return code >= 0 && code <= 4 ? QString(longueurs[code]) : QString();
-}
-
-QString texteGenre(host::DisplayDimension& d)
-{
-    switch (d.GetType()) {
-    case 2: return "linéaire";
-    case 3: return "angulaire";
-    case 4: return "cote arc";
-    case 5: return d.Diameter() ? "diamètre" : "rayon";
-    default: return {};
-    }
-}
-
 bool grecque(const QString& police)
 {
     return police == "QorFontGrec" || police == "Symbol" || police == "SWgrekc";
@@ -53,8 +34,8 @@ void Animation::LitCotesParam()
     f_.ListCotpar->clear();
     if (f_.ConnecteSW() != 0 || e_.swDessin->GetType() != 3) return;
     app::ActiveFeuille(e_);
-    const QString uniteLongueur = texteUnite(e_.swDessin->GetUnits().at(0), false);
-    const QString uniteAngle = texteUnite(e_.swDessin->GetAngularUnits().at(0), true);
+    const QString uniteLongueur = app::TexteUniteLongueur(e_.swDessin->GetUnits().at(0));
+    const QString uniteAngle = app::TexteUniteAngle(e_.swDessin->GetAngularUnits().at(0));
     catalogueCharge_ = false;
     e_.swDessin->ForceRebuild3(false);
     e_.CotesAffichees.clear();
@@ -73,7 +54,7 @@ void Animation::LitCotesParam()
         f.description = e_.swDessin->CustomInfo("CVAR-" + f.nom);
         f.nomComplet = dim->FullName();
         f.indexAffichage = int(e_.CotesAffichees.size());
-        f.genre = texteGenre(*d);
+        f.genre = app::TexteGenre(*d);
         f.unite = d->GetType() == 3 ? uniteAngle : uniteLongueur;
         f.valeur = dim->Value();
         auto format = d->GetTextFormat();

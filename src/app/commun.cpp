@@ -75,6 +75,29 @@ void LitOrigine(Etat& e)
     }
 }
 
+QString TexteGenre(host::DisplayDimension& d)
+{
+    switch (d.GetType()) {
+    case 2: return "linéaire";
+    case 3: return "angulaire";
+    case 4: return "cote arc";
+    case 5: return d.Diameter() ? "diamètre" : "rayon";
+    default: return {};
+    }
+}
+
+QString TexteUniteLongueur(int code)
+{
+    static const char* textes[] = {"mm", "cm", "m", "inch", "pied"};
+    return code >= 0 && code <= 4 ? QString(textes[code]) : QString();
+}
+
+QString TexteUniteAngle(int code)
+{
+    static const char* textes[] = {"°", "°/'", "°/'/''", "rad"};
+    return code >= 0 && code <= 3 ? QString(textes[code]) : QString();
+}
+
 QString ConvDecimal(const QString& text)
 {
     const QString half = QLocale().toString(0.5);

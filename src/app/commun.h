@@ -16,6 +16,12 @@ void LitDecalageEsquisse(Etat& e);
 // The mechanism's origin: the point on the layer "Origine" (sheet, mm, with the sketch's
 // translation). Kept as it was when the drawing has none.
 void LitOrigine(Etat& e);
+// Texts of a display dimension's kind ("linéaire", "angulaire", "cote arc", "diamètre",
+// "rayon", or empty) and of the document's unit codes ("mm"... "pied"; "°"... "rad"),
+// empty for an unknown code.
+QString TexteGenre(host::DisplayDimension& d);
+QString TexteUniteLongueur(int code);
+QString TexteUniteAngle(int code);
 // The number text with the system's decimal separator.
 QString ConvDecimal(const QString& text);
 

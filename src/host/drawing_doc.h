@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 namespace drawing {
@@ -72,6 +73,14 @@ public:
     QString fullName(const Located& d) const;
     Located* dimensionByName(const QString& name);  // full or short name
 
+    // Whether a sketch solves as it is edited (kept per sketch, -1 the sheet).
+    bool automaticSolve(int view) const { return !manualSolve_.count(view); }
+    void setAutomaticSolve(int view, bool on)
+    {
+        if (on) manualSolve_.erase(view);
+        else manualSolve_.insert(view);
+    }
+
     // Editing state.
     int editedView() const { return editedView_; }  // -1: the sheet
     void editSheet() { editedView_ = -1; }
@@ -120,6 +129,7 @@ private:
     bool indexed_ = false;
     int editedView_ = -1;
     std::vector<Selected> selection_;
+    std::set<int> manualSolve_;
     std::vector<QPointF> spline_;
     std::map<std::uint64_t, QPointF> offsets_;  // note and dimension text offsets from their anchor
     std::map<int, std::function<void()>> redraw_;

@@ -378,11 +378,10 @@ public:
         t[10] = o.y() / 1000;
         return t;
     }
-    bool GetAutomaticSolve() override { return automatic; }
-    void SetAutomaticSolve(bool on) override { automatic = on; }
+    bool GetAutomaticSolve() override { return doc->automaticSolve(view); }
+    void SetAutomaticSolve(bool on) override { doc->setAutomaticSolve(view, on); }
     DocPtr doc;
     int view;
-    bool automatic = true;
 };
 
 class ViewHandle : public host::View {

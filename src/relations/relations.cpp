@@ -18,17 +18,6 @@ int entier(const QString& texte)
     return ok ? v : 0;
 }
 
-QString texteGenre(host::DisplayDimension& d)
-{
-    switch (d.GetType()) {
-    case 2: return "linéaire";
-    case 3: return "angulaire";
-    case 4: return "cote arc";
-    case 5: return d.Diameter() ? "diamètre" : "rayon";
-    default: return {};
-    }
-}
-
 } // namespace
 
 bool differe(double catalogue, double courant) { return arrondi9(catalogue) != arrondi9(courant); }
@@ -50,11 +39,11 @@ double normalise(double a)
 void Relations::LitCotesRSG()
 {
     if (!e_.swApp || !e_.swDessin || e_.swDessin->GetType() != 3) return;
-    static const char* longueurs[] = {"mm", "cm", "m", "inch", "pied"};
-    static const char* angles[] = {"°", "°/'", "°/'/''", "rad"};
-    const int l = e_.swDessin->GetUnits().at(0), a = e_.swDessin->GetAngularUnits().at(0);
-    if (l >= 0 && l <= 4) uniteLongueur_ = longueurs[l];
-    if (a >= 0 && a <= 3) uniteAngle_ = angles[a];
+    // A code outside the tables leaves the text as it was.
+    const QString l = app::TexteUniteLongueur(e_.swDessin->GetUnits().at(0));
+    const QString a = app::TexteUniteAngle(e_.swDessin->GetAngularUnits().at(0));
+    if (!l.isEmpty()) uniteLongueur_ = l;
+    if (!a.isEmpty()) uniteAngle_ = a;
     e_.CotesAffichees.clear();
     cotes_.clear();
     auto feuille = e_.swDessin->GetFirstView();
@@ -67,7 +56,7 @@ void Relations::LitCotesRSG()
         f.nom = dim->Name();
         f.nomComplet = dim->FullName();
         f.indexAffichage = int(e_.CotesAffichees.size());
-        f.genre = texteGenre(*d);
+        f.genre = app::TexteGenre(*d);
         f.unite = d->GetType() == 3 ? uniteAngle_ : uniteLongueur_;
         f.valeur = dim->Value();
         f.pilotee = dim->DrivenState() == 1;

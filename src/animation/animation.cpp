@@ -36,7 +36,10 @@ Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat(
     connect(f_.Effmem, &QPushButton::clicked, this, [this] { effaceMemoire(); });
     connect(f_.Rapmem, &QPushButton::clicked, this, [this] { rappelleMemoire(); });
     connect(f_.Command1, &QPushButton::clicked, this, [this] { calculs::SetTextAllcot(e_); });
-    for (QLineEdit* b : {f_.ValIni, f_.ValFin, f_.ValIncr, f_.ValNpos}) b->installEventFilter(this);
+    for (QLineEdit* b : {f_.ValIni, f_.ValFin, f_.ValIncr, f_.ValNpos}) {
+        b->installEventFilter(this);  // left: validated, changed or not
+        connect(b, &QLineEdit::returnPressed, this, [this, b] { valideBoite(b); });
+    }
     for (QAction* a : f_.touches)
         if (a->objectName() != "Camera")
             connect(a, &QAction::triggered, this, [this, a] { toucheCliquee(a->objectName()); });

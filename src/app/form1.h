@@ -76,6 +76,7 @@ public:
     struct Modules {
         std::function<void()> litCotesParam, recupParam, litCotesRSG, litRelationsRSG, majVariation;
         std::function<bool()> processusRSGActif;
+        bool exportBranche = false;  // the sequence saves are wired: results enable them
     } modules;
 
     Etat& etat() { return e_; }

@@ -74,6 +74,7 @@ void Form1::construit()
     setObjectName("Form1");
     setWindowTitle(" Animation et calculs");
     setFixedSize(px(2685), px(7905));
+    setFocusPolicy(Qt::ClickFocus);  // a click on the window leaves the box being typed in
     QFont f = font();
     f.setPointSizeF(7);
     setFont(f);

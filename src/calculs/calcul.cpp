@@ -95,8 +95,8 @@ bool Calcul::lance()
     // 13 to 18.
     messages.affiche("L'opération de calcul s'est déroulée avec succès.", app::Icone::Information, "Calcul terminé");
     termine(souvenir);
-    f_.SauveSeq->setEnabled(true);
-    f_.SauveSeqXL->setEnabled(true);
+    f_.SauveSeq->setEnabled(f_.modules.exportBranche);
+    f_.SauveSeqXL->setEnabled(f_.modules.exportBranche);
     f_.MenuTraj->setEnabled(true);
     f_.setImageOnglet("TRAJ", "TRAJON");
     f_.setImageOnglet("POSI", "POSI");

@@ -108,12 +108,10 @@ Located* DrawingDoc::dimensionByName(const QString& name)
     if (!indexed_) index();
     const int at = name.indexOf('@');
     const QString shortName = at < 0 ? name : name.left(at);
-    const QString sketchName = at < 0 ? QString() : name.mid(at + 1);
     for (auto& [serial, loc] : where_) {
         if (loc.kind != EntityKind::Dimension || loc.dimension()->name != shortName) continue;
         if (at < 0 ? loc.view < 0 : fullName(loc) == name) return &loc;
     }
-    (void)sketchName;
     return nullptr;
 }
 
@@ -275,7 +273,7 @@ bool DrawingDoc::fixSelection()
     return any;
 }
 
-QPointF DrawingDoc::anchor(const Sketch& sk, SketchEngine& e, const QString& id, const Dimension* d)
+QPointF DrawingDoc::anchor(SketchEngine& e, const QString& id, const Dimension* d)
 {
     const SketchIndex& ix = e.index();
     const auto& x = e.params();
@@ -292,7 +290,6 @@ QPointF DrawingDoc::anchor(const Sketch& sk, SketchEngine& e, const QString& id,
         if (s->kind == SegmentKind::Spline) return s->splinePoints.front();
         return pointAt(s->centre);
     };
-    (void)sk;
     if (!d) {
         auto p = of(id);
         return p ? *p : QPointF(qQNaN(), qQNaN());
@@ -314,7 +311,7 @@ void DrawingDoc::rebuild()
         // offset from what they are attached to.
         for (auto& n : sk.notes) {
             if (n.attachedTo.isEmpty()) continue;
-            const QPointF a = anchor(sk, e, n.attachedTo, nullptr);
+            const QPointF a = anchor(e, n.attachedTo, nullptr);
             if (qIsNaN(a.x())) continue;
             if (e.index().pointIndex(n.attachedTo) >= 0) {
                 n.at = sketchToSheet(v, a);
@@ -324,7 +321,7 @@ void DrawingDoc::rebuild()
             n.at = sketchToSheet(v, a) + it->second;
         }
         for (auto& d : sk.dimensions) {
-            const QPointF a = anchor(sk, e, {}, &d);
+            const QPointF a = anchor(e, {}, &d);
             if (qIsNaN(a.x())) continue;
             auto [it, fresh] = offsets_.try_emplace(d.serial, d.at - sketchToSheet(v, a));
             d.at = sketchToSheet(v, a) + it->second;

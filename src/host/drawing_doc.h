@@ -116,7 +116,7 @@ public:
 private:
     void index();
     QString newId(const char* prefix);
-    QPointF anchor(const Sketch& sk, SketchEngine& e, const QString& id, const Dimension* d);
+    QPointF anchor(SketchEngine& e, const QString& id, const Dimension* d);
 
     Document doc_;
     QString path_;

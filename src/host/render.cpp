@@ -233,7 +233,7 @@ private:
         }
         case DimKind::Angular: {
             auto [a1, a2] = lineEnds(d.between[0]);
-            auto [b1, b2] = lineEnds(d.between[1]);
+            const QPointF b1 = lineEnds(d.between[1]).first;
             const double t1 = std::atan2(a2.y() - a1.y(), a2.x() - a1.x());
             const double val = e.measured(d) * std::numbers::pi / 180;
             const QPointF vtx = b1;
@@ -242,7 +242,6 @@ private:
             const double rd = r * scale_;
             p_.drawArc(QRectF(cd.x() - rd, cd.y() - rd, 2 * rd, 2 * rd), int(t1 * 180 / std::numbers::pi * 16),
                        int(val * 180 / std::numbers::pi * 16));
-            (void)b2;
             break;
         }
         case DimKind::Radial:

@@ -63,6 +63,7 @@ void Animation::MajVariation()
         } else if (complet) {
             e_.ValeurFin = e_.ValeurIni + e_.Increment * e_.NbPos;
             f_.ValFin->setText(ecrit(e_.ValeurFin));
+            f_.ValFin->setCursorPosition(0);  // a long number shows its first digits
         }
     } else {
         if (f_.ValFin->text().isEmpty()) {
@@ -71,6 +72,7 @@ void Animation::MajVariation()
         } else if (complet) {
             e_.Increment = (e_.ValeurFin - e_.ValeurIni) / e_.NbPos;
             f_.ValIncr->setText(ecrit(e_.Increment));
+            f_.ValIncr->setCursorPosition(0);
         }
     }
     // Without a driving dimension nothing may move: the set counts as incomplete.

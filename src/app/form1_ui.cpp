@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -240,11 +239,8 @@ void Form1::construitBas()
 {
     Curs = place(new QSlider(Qt::Horizontal, this), "Curs", 30, 5400, 2535, 255);
     Curs->setRange(0, 0);
-    // The player's ten keys, in two rows of five.
+    // The player's ten keys, in one row along the top of the toolbar.
     Toolbar3 = place(new QWidget(this), "Toolbar3", 105, 5700, 2520, 660);
-    auto grille = new QGridLayout(Toolbar3);
-    grille->setContentsMargins(2, 1, 2, 1);
-    grille->setSpacing(1);
     const struct { const char* key; const char* bulle; bool deuxEtats; } cles[] = {
         {"Joue", "mouvement marche avant", true},
         {"Stop", "Stopper le mouvement", true},
@@ -261,9 +257,10 @@ void Form1::construitBas()
         auto bouton = new QToolButton(Toolbar3);
         bouton->setObjectName(QString("Bouton") + cles[i].key);
         bouton->setDefaultAction(touches[i]);
-        bouton->setIconSize(QSize(14, 14));
+        bouton->setIconSize(QSize(12, 12));
         bouton->setAutoRaise(true);
-        grille->addWidget(bouton, i / 5, i % 5);
+        const int largeur = Toolbar3->width() / 10;
+        bouton->setGeometry(i * largeur + (Toolbar3->width() - 10 * largeur) / 2, 1, largeur, 22);
         touches[i]->setObjectName(cles[i].key);
         touches[i]->setToolTip(cles[i].bulle);
         touches[i]->setCheckable(cles[i].deuxEtats);

@@ -1,6 +1,8 @@
 // The parameter catalogue and the choice of the driving dimension.
 #include "animation_fixture.h"
 
+#include <QTest>
+
 namespace {
 
 struct Choix : AnimationFixture {};
@@ -61,6 +63,22 @@ TEST_F(Choix, GridPointerAndClickRules)
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(messages.vus.empty());
+}
+
+TEST_F(Choix, GridPickedWithTheMouse)
+{
+    open(example("bielle-manivelle.drw"));
+    lance();
+    form->ChoixCOtpil->click();
+    auto* d = anim->choix();
+    ASSERT_TRUE(d);
+    d->show();
+    QWidget* grille = d->FG->viewport();
+    QTest::mouseMove(grille, QPoint(20, 16 + 8));  // just below the header: row 1
+    EXPECT_EQ(d->ligneSurlignee(), 1);
+    QTest::mouseClick(grille, Qt::LeftButton, {}, QPoint(20, 16 + 8));
+    EXPECT_EQ(form->Nomcourt->text(), "Theta");
+    EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(Choix, SelectionMessages)

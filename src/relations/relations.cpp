@@ -172,28 +172,22 @@ void Relations::PasseRSG()
             if (differe(cotes_[r.r2 - 1].valeur, R2) && R2 != 0) cotes_[r.r2 - 1].valeur = R2, change = true;
         }
         const double r1 = r.r1 ? cotes_[r.r1 - 1].valeur : 0, r2 = r.r2 ? cotes_[r.r2 - 1].valeur : 0;
-        const double A1 = valeur(r.angle1);
-        if (differe(a1, A1)) {
-            const double d = differenceAngle(A1, a1);
-            a1 = A1;
-            const double L = r.genre == 0 ? 0 : d * r1 / r2;
-            if (r.genre == 1) a2 = r.inverse ? a2 + L : a2 - L;
-            else if (r.genre >= 2) a2 = r.inverse ? a2 - L : a2 + L;
-            a2 = normalise(a2);
-            ecrit(r, r.angle2, a2);
-            return;
-        }
-        const double A2 = valeur(r.angle2);
-        if (differe(a2, A2)) {
-            const double d = differenceAngle(A2, a2);
-            a2 = A2;
-            const double P = r.genre == 0 ? 0 : d * r2 / r1;
-            if (r.genre == 1) a1 = r.inverse ? a1 + P : a1 - P;
-            else if (r.genre >= 2) a1 = r.inverse ? a1 - P : a1 + P;
-            a1 = normalise(a1);
-            ecrit(r, r.angle1, a1);
-            return;
-        }
+        // One side turned: the other follows by the ratio of the radii, the same way or
+        // the other way by the kind and the reversed flag (kind 0: unchanged).
+        auto suit = [&](double& moteur, double courant, double& partenaire, double rapport,
+                        const host::Ptr<host::Dimension>& dimension) {
+            if (!differe(moteur, courant)) return false;
+            const double d = differenceAngle(courant, moteur);
+            moteur = courant;
+            const double L = r.genre == 0 ? 0 : d * rapport;
+            const bool oppose = (r.genre == 1) != (r.inverse != 0);
+            if (r.genre != 0) partenaire = oppose ? partenaire - L : partenaire + L;
+            partenaire = normalise(partenaire);
+            ecrit(r, dimension, partenaire);
+            return true;
+        };
+        if (suit(a1, valeur(r.angle1), a2, r1 / r2, r.angle2)) return;
+        if (suit(a2, valeur(r.angle2), a1, r2 / r1, r.angle1)) return;
         if (change) {
             a2 = normalise(a2);
             ecrit(r, r.angle2, a2);

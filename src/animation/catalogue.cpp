@@ -245,7 +245,15 @@ void ChoixCoteParam::clic()
     const int r = sousPointeur_;
     if (r != surlignee_ || r < 1 || r > FG->rowCount() - 1) return;
     auto& e = static_cast<app::Form1*>(form_)->etat();
+    // The host may have switched drawings while the grid was open: the catalogue it was
+    // filled from is gone.
+    if (r > int(e.CotesParam.size()) || e.CotesParam[r - 1].nom != FG->item(r, 0)->text()) {
+        form_->setEnabled(true);
+        hide();
+        return;
+    }
     const int i = e.CotesParam[r - 1].indexAffichage - 1;
+    if (i < 0 || i >= int(e.CotesAffichees.size())) return;
     if (auto a = e.CotesAffichees[i]->GetAnnotation()) a->Select3(false, 0);
     a_.SelByanot();
     form_->setEnabled(true);

@@ -81,6 +81,19 @@ TEST_F(Choix, GridPickedWithTheMouse)
     EXPECT_TRUE(form->isEnabled());
 }
 
+TEST_F(Choix, DrawingSwitchedWhileTheGridIsOpen)
+{
+    open(example("bielle-manivelle.drw"));
+    lance();
+    form->ChoixCOtpil->click();
+    auto* d = anim->choix();
+    open(example("roues.drw"));  // the host's active drawing changes: refresh
+    d->pointeur(240 + 285 + 100);
+    d->clic();  // the old row 2 is no more: nothing picked, no crash
+    EXPECT_TRUE(form->Nom->text().isEmpty());
+    EXPECT_TRUE(form->isEnabled());
+}
+
 TEST_F(Choix, SelectionMessages)
 {
     // Empty catalogue.

@@ -34,6 +34,7 @@ public:
     void ouvreChoix();
     ChoixCoteParam* choix() const { return choix_; }
     void choisitDansListe(int index);  // hidden list ListCotpar, entry index from 0
+    void choisitFiche(int index);      // catalogue entry from 0: selected, then read back
     void SelByanot();
     int InitSwpart();
     void indicateur(int genre);  // 1 angular, 2 linear, 3 other

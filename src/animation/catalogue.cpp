@@ -83,13 +83,19 @@ void Animation::ouvreChoix()
     choix_->show();
 }
 
-void Animation::choisitDansListe(int index)
+void Animation::choisitFiche(int index)
 {
-    if (!catalogueCharge_ || index < 0 || index >= int(e_.CotesParam.size())) return;
+    if (index < 0 || index >= int(e_.CotesParam.size())) return;
     const int i = e_.CotesParam[index].indexAffichage - 1;
     if (i < 0 || i >= int(e_.CotesAffichees.size())) return;
     if (auto a = e_.CotesAffichees[i]->GetAnnotation()) a->Select3(false, 0);
     SelByanot();
+}
+
+void Animation::choisitDansListe(int index)
+{
+    if (!catalogueCharge_) return;
+    choisitFiche(index);
     f_.parqueFocus();
 }
 
@@ -252,10 +258,7 @@ void ChoixCoteParam::clic()
         hide();
         return;
     }
-    const int i = e.CotesParam[r - 1].indexAffichage - 1;
-    if (i < 0 || i >= int(e.CotesAffichees.size())) return;
-    if (auto a = e.CotesAffichees[i]->GetAnnotation()) a->Select3(false, 0);
-    a_.SelByanot();
+    a_.choisitFiche(r - 1);
     form_->setEnabled(true);
     hide();
 }

@@ -77,14 +77,7 @@ void Animation::MajVariation()
     }
     // Without a driving dimension nothing may move: the set counts as incomplete.
     if (!complet || !e_.CotePilote) {
-        for (QAction* a : f_.touches) a->setEnabled(false);
-        f_.Curs->setEnabled(false);
-        f_.Text2->hide();
-        for (QWidget* w : std::initializer_list<QWidget*>{f_.LanceCalculs, f_.SauveSeq, f_.SauveSeqXL,
-                                                          f_.VisuExcel, f_.MenuTraj, f_.MenuPos})
-            w->setEnabled(false);
-        f_.setImageOnglet("TRAJ", "TRAJOFF");
-        f_.setImageOnglet("POSI", "POSIOFF");
+        f_.variationIncomplete();
         return;
     }
     for (QAction* a : f_.touches) a->setEnabled(a->objectName() != "Camera" || EnregImage != nullptr);

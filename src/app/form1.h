@@ -58,6 +58,8 @@ public:
 
     // Final-value mode: increment locked, variation evaluated again.
     void modeValeurFinale();
+    // What an incomplete variation disables: player, slider, run, exports, tracing tabs.
+    void variationIncomplete();
 
     // Main window behaviour.
     void ExecExt(const QString& fichexe, const QString& commande);

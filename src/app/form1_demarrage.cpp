@@ -201,15 +201,7 @@ void Form1::modeValeurFinale()
     if (modules.majVariation) {
         modules.majVariation();
     } else {
-        // Without the animation module no variation is ever complete.
-        for (QAction* a : touches) a->setEnabled(false);
-        Curs->setEnabled(false);
-        Text2->hide();
-        for (QWidget* w : std::initializer_list<QWidget*>{LanceCalculs, SauveSeq, SauveSeqXL, VisuExcel, MenuTraj,
-                                                          MenuPos})
-            w->setEnabled(false);
-        setImageOnglet("TRAJ", "TRAJOFF");
-        setImageOnglet("POSI", "POSIOFF");
+        variationIncomplete();  // without the animation module no variation is ever complete
     }
     if (!Nom->text().isEmpty()) PhotoValfin->setEnabled(true);
 }
@@ -236,17 +228,23 @@ void Form1::finDeDessin()
     ListCotpar->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValNpos, ValIncr, PhotoValin, PhotoValfin})
         w->setEnabled(false);
+    variationIncomplete();
+    for (QWidget* w : std::initializer_list<QWidget*>{ChoixCOtpil, Rapmem, Effmem}) w->setEnabled(false);
+    setImageOnglet("ANIME", "ANIMOFF");
+    TabStrip1->setEnabled(false);
+    Ismem->clear();
+}
+
+void Form1::variationIncomplete()
+{
     for (QAction* a : touches) a->setEnabled(false);
     Curs->setEnabled(false);
     Text2->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{LanceCalculs, ChoixCOtpil, SauveSeq, SauveSeqXL, VisuExcel,
-                                                      MenuTraj, MenuPos, Rapmem, Effmem})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LanceCalculs, SauveSeq, SauveSeqXL, VisuExcel, MenuTraj, MenuPos})
         w->setEnabled(false);
-    setImageOnglet("ANIME", "ANIMOFF");
     setImageOnglet("TRAJ", "TRAJOFF");
     setImageOnglet("POSI", "POSIOFF");
-    TabStrip1->setEnabled(false);
-    Ismem->clear();
 }
 
 void Form1::decharge()

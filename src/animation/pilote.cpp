@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QRadioButton>
 
+#include <numbers>
+
 namespace animation {
 
 double Animation::GetCote(int k) const
@@ -14,7 +16,7 @@ double Animation::GetCote(int k) const
     const double v = e_.ValeurIni + k * e_.Increment;
     if (f_.Option3->isChecked()) return v;
     if (f_.Option2->isChecked()) return v / 1000;
-    if (f_.Option1->isChecked()) return v * 3.1416 / 180;
+    if (f_.Option1->isChecked()) return v * std::numbers::pi / 180;
     return 0;
 }
 

@@ -90,12 +90,22 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
             p.unite = "mm";
             p.second = note->GetSecondText();
             p.indexNote = int(e.NotesFeuille.size());
-            const auto at = note->GetTextPoint();
-            const double x = arrondi9(at.at(0) + e.DecalageEsquisse.x());
-            const double y = arrondi9(at.at(1) + e.DecalageEsquisse.y());
-            for (size_t k = 0; k < e.PointsEsquisse.size(); ++k)
-                if (arrondi9(e.PointsEsquisse[k]->X()) == x && arrondi9(e.PointsEsquisse[k]->Y()) == y)
-                    p.indexPoint = int(k) + 1;
+            // The point the note is attached to; a note attached to none is matched by
+            // its place (the later point there wins).
+            host::Ptr<host::SketchPoint> accroche;
+            for (const auto& a : annotation->GetAttachedEntities())
+                if (!accroche) accroche = std::dynamic_pointer_cast<host::SketchPoint>(a);
+            if (accroche) {
+                for (size_t k = 0; k < e.PointsEsquisse.size() && p.indexPoint < 0; ++k)
+                    if (e.PointsEsquisse[k]->IsSame(accroche)) p.indexPoint = int(k) + 1;
+            } else {
+                const auto at = note->GetTextPoint();
+                const double x = arrondi9(at.at(0) + e.DecalageEsquisse.x());
+                const double y = arrondi9(at.at(1) + e.DecalageEsquisse.y());
+                for (size_t k = 0; k < e.PointsEsquisse.size(); ++k)
+                    if (arrondi9(e.PointsEsquisse[k]->X()) == x && arrondi9(e.PointsEsquisse[k]->Y()) == y)
+                        p.indexPoint = int(k) + 1;
+            }
             if (p.indexPoint < 0) {
                 informe("Repère de point '" + libelle + "' non étudié (pas de point accroché).", "Repère point invalide");
                 continue;

@@ -234,52 +234,168 @@ double pointLineSigned(int p, const LineRef& l, const double* x)
     return cross(d, sub(pt(p, x), pt(l.a, x))) / n;
 }
 
-void residuals(const Constraint& c, const SketchIndex& ix, const double* x, double* out)
+namespace {
+
+// Adds to a gradient the derivative of a function of the vector from point `from` to
+// point `to` (df/dv = (gx, gy)), scaled by k.
+void addVector(Gradient* g, int to, int from, double gx, double gy, double k = 1)
 {
+    if (!g) return;
+    g->add(2 * to, k * gx), g->add(2 * to + 1, k * gy);
+    g->add(2 * from, -k * gx), g->add(2 * from + 1, -k * gy);
+}
+
+// Length of a vector, and its gradient (the unit vector; zero for a null vector).
+double length(V v, V& unit)
+{
+    const double n = norm(v);
+    unit = n > 0 ? V{v.x / n, v.y / n} : V{0, 0};
+    return n;
+}
+
+// Radius of a circle or arc, with its gradient scaled by k.
+double radiusOf(const SketchIndex& ix, int r, const double* x, Gradient* g, double k)
+{
+    const Round& rd = ix.rounds()[r];
+    if (rd.radiusParam >= 0) {
+        if (g) g->add(rd.radiusParam, k);
+        return x[rd.radiusParam];
+    }
+    V u;
+    const double n = length(sub(pt(rd.start, x), pt(rd.centre, x)), u);
+    addVector(g, rd.start, rd.centre, u.x, u.y, k);
+    return n;
+}
+
+// Signed distance from p to the line, positive on its left, with its gradient.
+double signedDistance(int p, const LineRef& l, const double* x, Gradient* g)
+{
+    const V d = dir(l, x), w = sub(pt(p, x), pt(l.a, x));
+    const double n = norm(d);
+    if (n == 0) {  // a line of no length: the distance to its point
+        V u;
+        const double r = length(w, u);
+        addVector(g, p, l.a, u.x, u.y);
+        return r;
+    }
+    const double c = cross(d, w), r = c / n;
+    // dr/dd = (w.y, -w.x)/n - c d/n^3 ; dr/dw = (-d.y, d.x)/n
+    addVector(g, l.b, l.a, w.y / n - c * d.x / (n * n * n), -w.x / n - c * d.y / (n * n * n));
+    addVector(g, p, l.a, -d.y / n, d.x / n);
+    return r;
+}
+
+} // namespace
+
+void linearise(const Constraint& c, const SketchIndex& ix, const double* x, double* out, Gradient* g)
+{
+    Gradient* g0 = g;
+    Gradient* g1 = g ? g + 1 : nullptr;
+    V u, w;
     switch (c.type) {
     case CType::Coincident: {
         const V d = sub(pt(c.p, x), pt(c.q, x));
         out[0] = d.x, out[1] = d.y;
+        if (g) {
+            g0->add(2 * c.p, 1), g0->add(2 * c.q, -1);
+            g1->add(2 * c.p + 1, 1), g1->add(2 * c.q + 1, -1);
+        }
         return;
     }
-    case CType::Horizontal: out[0] = dir(c.l1, x).y; return;
-    case CType::Vertical: out[0] = dir(c.l1, x).x; return;
-    case CType::OnLine: out[0] = pointLineSigned(c.p, c.l1, x); return;
-    case CType::OnCircle:
-        out[0] = norm(sub(pt(c.p, x), pt(ix.rounds()[c.r1].centre, x))) - roundRadius(ix, c.r1, x);
+    case CType::Horizontal:
+        out[0] = dir(c.l1, x).y;
+        addVector(g0, c.l1.b, c.l1.a, 0, 1);
         return;
+    case CType::Vertical:
+        out[0] = dir(c.l1, x).x;
+        addVector(g0, c.l1.b, c.l1.a, 1, 0);
+        return;
+    case CType::OnLine: out[0] = signedDistance(c.p, c.l1, x, g0); return;
+    case CType::PtLineDistance: out[0] = signedDistance(c.p, c.l1, x, g0) - c.value; return;
+    case CType::OnCircle: {
+        const int centre = ix.rounds()[c.r1].centre;
+        out[0] = length(sub(pt(c.p, x), pt(centre, x)), u);
+        addVector(g0, c.p, centre, u.x, u.y);
+        out[0] -= radiusOf(ix, c.r1, x, g0, -1);
+        return;
+    }
     case CType::Parallel:
     case CType::Perpendicular: {
-        const V a = dir(c.l1, x), b = dir(c.l2, x);
-        const double m = std::max(norm(a), norm(b));
-        const double v = c.type == CType::Parallel ? cross(a, b) : dot(a, b);
         // Divided back to a length (how far the shorter line's end is off), so that
         // tolerances mean the same as for distances.
-        out[0] = m > 0 ? v / m : 0;
+        const V a = dir(c.l1, x), b = dir(c.l2, x);
+        const double na = length(a, u), nb = length(b, w);
+        const bool first = na >= nb;
+        const double m = first ? na : nb;
+        const bool par = c.type == CType::Parallel;
+        const double v = par ? cross(a, b) : dot(a, b);
+        if (!(m > 0)) {
+            out[0] = 0;
+            return;
+        }
+        out[0] = v / m;
+        if (!g) return;
+        // dv/da, dv/db
+        const V va = par ? V{b.y, -b.x} : b, vb = par ? V{-a.y, a.x} : a;
+        addVector(g0, c.l1.b, c.l1.a, va.x / m, va.y / m);
+        addVector(g0, c.l2.b, c.l2.a, vb.x / m, vb.y / m);
+        const V um = first ? u : w;
+        const LineRef& lm = first ? c.l1 : c.l2;
+        addVector(g0, lm.b, lm.a, um.x, um.y, -v / (m * m));
         return;
     }
-    case CType::EqualLength: out[0] = norm(dir(c.l1, x)) - norm(dir(c.l2, x)); return;
-    case CType::LengthRatio: out[0] = norm(dir(c.l1, x)) - c.value * norm(dir(c.l2, x)); return;
+    case CType::EqualLength:
+    case CType::LengthRatio: {
+        const double k = c.type == CType::EqualLength ? 1 : c.value;
+        out[0] = length(dir(c.l1, x), u) - k * length(dir(c.l2, x), w);
+        addVector(g0, c.l1.b, c.l1.a, u.x, u.y);
+        addVector(g0, c.l2.b, c.l2.a, w.x, w.y, -k);
+        return;
+    }
     case CType::Midpoint: {
         const V a = pt(c.l1.a, x), b = pt(c.l1.b, x), p = pt(c.p, x);
         out[0] = p.x - (a.x + b.x) / 2, out[1] = p.y - (a.y + b.y) / 2;
+        if (g) {
+            g0->add(2 * c.p, 1), g0->add(2 * c.l1.a, -0.5), g0->add(2 * c.l1.b, -0.5);
+            g1->add(2 * c.p + 1, 1), g1->add(2 * c.l1.a + 1, -0.5), g1->add(2 * c.l1.b + 1, -0.5);
+        }
         return;
     }
-    case CType::EqualRadius: out[0] = roundRadius(ix, c.r1, x) - roundRadius(ix, c.r2, x); return;
-    case CType::PtPtDistance: out[0] = norm(sub(pt(c.p, x), pt(c.q, x))) - c.value; return;
-    case CType::PtLineDistance: out[0] = pointLineSigned(c.p, c.l1, x) - c.value; return;
-    case CType::Radius: out[0] = roundRadius(ix, c.r1, x) - c.value; return;
+    case CType::EqualRadius:
+        out[0] = radiusOf(ix, c.r1, x, g0, 1) - radiusOf(ix, c.r2, x, g0, -1);
+        return;
+    case CType::PtPtDistance:
+        out[0] = length(sub(pt(c.p, x), pt(c.q, x)), u) - c.value;
+        addVector(g0, c.p, c.q, u.x, u.y);
+        return;
+    case CType::Radius: out[0] = radiusOf(ix, c.r1, x, g0, 1) - c.value; return;
     case CType::ArcEqual: {
         const Round& r = ix.rounds()[c.r1];
-        out[0] = norm(sub(pt(r.start, x), pt(r.centre, x))) - norm(sub(pt(r.end, x), pt(r.centre, x)));
+        out[0] = length(sub(pt(r.start, x), pt(r.centre, x)), u) - length(sub(pt(r.end, x), pt(r.centre, x)), w);
+        addVector(g0, r.start, r.centre, u.x, u.y);
+        addVector(g0, r.end, r.centre, w.x, w.y, -1);
         return;
     }
     case CType::Angle: {
-        const double a = wrapPi(lineAngle(c.l2, x) - lineAngle(c.l1, x) - c.value);
-        out[0] = a * std::max(norm(dir(c.l2, x)), 1.0);
+        // The oriented angle itself, wrapped to the nearest turn and scaled to a length.
+        const V a = dir(c.l1, x), b = dir(c.l2, x);
+        const double a2 = dot(a, a), b2 = dot(b, b);
+        const double e = wrapPi(std::atan2(b.y, b.x) - std::atan2(a.y, a.x) - c.value);
+        const double nb = length(b, w);
+        const double s = std::max(nb, 1.0);
+        out[0] = e * s;
+        if (!g) return;
+        if (a2 > 0) addVector(g0, c.l1.b, c.l1.a, a.y / a2, -a.x / a2, s);
+        if (b2 > 0) addVector(g0, c.l2.b, c.l2.a, -b.y / b2, b.x / b2, s);
+        if (nb > 1) addVector(g0, c.l2.b, c.l2.a, w.x, w.y, e);
         return;
     }
     }
+}
+
+void residuals(const Constraint& c, const SketchIndex& ix, const double* x, double* out)
+{
+    linearise(c, ix, x, out, nullptr);
 }
 
 double measure(const SketchIndex& ix, const Dimension& d, const double* x)

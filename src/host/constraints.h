@@ -82,6 +82,23 @@ bool dimensionConstraint(const SketchIndex& ix, const Dimension& d, double value
 
 void residuals(const Constraint& c, const SketchIndex& ix, const double* x, double* out);
 
+// The gradient of one equation: (parameter, derivative) pairs; a parameter may come twice
+// (the derivatives add up).
+struct Gradient {
+    int n = 0;
+    int param[16];
+    double d[16];
+    void add(int p, double v)
+    {
+        param[n] = p;
+        d[n++] = v;
+    }
+};
+// Residuals and, when g is given, the exact gradient of each of the constraint's equations.
+// Every equation stays regular wherever the geometry is: points may coincide, a point may
+// pass over the end of its line, lines may swing through any direction.
+void linearise(const Constraint& c, const SketchIndex& ix, const double* x, double* r, Gradient* g);
+
 // Measures of the geometry (mm, degrees in [0, 360)).
 double roundRadius(const SketchIndex& ix, int round, const double* x);
 double measure(const SketchIndex& ix, const Dimension& d, const double* x);

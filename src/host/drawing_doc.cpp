@@ -27,8 +27,18 @@ QString DrawingDoc::title() const
 SketchEngine& DrawingDoc::engine(int view)
 {
     auto& e = engines_[view];
-    if (!e) e = std::make_unique<SketchEngine>(sketch(view));
+    if (!e) {
+        e = std::make_unique<SketchEngine>(sketch(view));
+        e->setReferenceSolver(referenceSolver_);
+    }
     return *e;
+}
+
+void DrawingDoc::setReferenceSolver(bool on)
+{
+    referenceSolver_ = on;
+    for (auto& [view, e] : engines_)
+        if (e) e->setReferenceSolver(on);
 }
 
 QPointF DrawingDoc::sketchToSheet(int view, QPointF p) const

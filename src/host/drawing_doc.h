@@ -58,6 +58,7 @@ public:
     // Sketches: -1 the sheet, otherwise a view index.
     Sketch& sketch(int view) { return view < 0 ? doc_.sheet : doc_.views[view].sketch; }
     SketchEngine& engine(int view);
+    void setReferenceSolver(bool on);
     QPointF sketchToSheet(int view, QPointF p) const;  // mm
     QPointF sheetToSketch(int view, QPointF p) const;
     int viewIndex(const QString& name) const;
@@ -125,6 +126,7 @@ private:
     QStringList journal_;
     QRectF visibleArea_;
     std::map<int, std::unique_ptr<SketchEngine>> engines_;
+    bool referenceSolver_ = false;
     std::unordered_map<std::uint64_t, Located> where_;
     bool indexed_ = false;
     int editedView_ = -1;

@@ -37,6 +37,11 @@ public:
     // Host settings.
     void setRevisionNumber(const QString& text) { revision_ = text; }
     void setBackgroundColour(int rgb) { background_ = rgb; }
+    // Drives through the solver library, block by block, instead of the host's own Newton
+    // solver: the reference the host is compared with. Applies to documents opened after.
+    // Starts on when the environment variable ANIMACALC_SOLVEUR is "libslvs".
+    void setReferenceSolver(bool on) { referenceSolver_ = on; }
+    bool referenceSolver() const { return referenceSolver_; }
 
     // Documents. open() returns null and fills *error (French) when the file is refused.
     host::Ptr<host::Document> open(const QString& path, QString* error = nullptr);
@@ -73,6 +78,7 @@ private:
 
     QString revision_ = "16.2.0";
     int background_ = 0xF0E8E0;  // R 224, G 232, B 240
+    bool referenceSolver_ = false;
     std::map<int, bool> toggles_;
     std::vector<std::shared_ptr<DrawingDoc>> docs_;
     std::shared_ptr<DrawingDoc> active_;

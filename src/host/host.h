@@ -227,6 +227,8 @@ public:
     virtual QString Layer() = 0;
     virtual void SetLayer(const QString& name) = 0;
     virtual bool Select4(bool append, int mark) = 0;
+    // The same entity of the same drawing (handles are made anew at every call).
+    virtual bool IsSame(const Ptr<Object>& other) = 0;
 };
 
 class SketchPoint : public SketchEntity {

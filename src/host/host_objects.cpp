@@ -29,14 +29,21 @@ Ptr<host::Object> entityHandle(const DocPtr& doc, std::uint64_t serial);
 class EntityBase {
 public:
     EntityBase(DocPtr d, std::uint64_t s) : doc(std::move(d)), serial(s) {}
+    virtual ~EntityBase() = default;
     const Located* loc() const { return doc->find(serial); }
+    bool same(const Ptr<host::Object>& other) const
+    {
+        auto o = std::dynamic_pointer_cast<EntityBase>(other);
+        return o && o->doc == doc && o->serial == serial;
+    }
     DocPtr doc;
     std::uint64_t serial;
 };
 
-class PointHandle : public SketchPoint, EntityBase {
+class PointHandle : public SketchPoint, public EntityBase {
 public:
     using EntityBase::EntityBase;
+    bool IsSame(const Ptr<host::Object>& other) override { return same(other); }
     double X() override { auto l = loc(); return l ? l->point()->x / 1000 : 0; }
     double Y() override { auto l = loc(); return l ? l->point()->y / 1000 : 0; }
     double Z() override { return 0; }
@@ -64,14 +71,16 @@ public:
     QString Layer() override { return {}; }
     void SetLayer(const QString&) override {}
     bool Select4(bool, int) override { return false; }
+    bool IsSame(const Ptr<host::Object>& other) override { return other.get() == this; }
 
 private:
     double x_, y_;
 };
 
-class SegmentHandle : public SketchSegment, EntityBase {
+class SegmentHandle : public SketchSegment, public EntityBase {
 public:
     using EntityBase::EntityBase;
+    bool IsSame(const Ptr<host::Object>& other) override { return same(other); }
     const Segment* seg() const { auto l = loc(); return l ? l->segment() : nullptr; }
     int GetType() override
     {
@@ -798,7 +807,9 @@ public:
 
 std::shared_ptr<DrawingHost> DrawingHost::create()
 {
-    return std::shared_ptr<DrawingHost>(new DrawingHost());
+    auto h = std::shared_ptr<DrawingHost>(new DrawingHost());
+    h->referenceSolver_ = qgetenv("ANIMACALC_SOLVEUR") == "libslvs";
+    return h;
 }
 
 DrawingHost::~DrawingHost() = default;
@@ -827,6 +838,7 @@ Ptr<host::Document> DrawingHost::open(const QString& path, QString* error)
         return nullptr;
     }
     auto d = std::make_shared<DrawingDoc>(std::move(*model), path);
+    d->setReferenceSolver(referenceSolver_);
     docs_.push_back(d);
     active_ = d;
     auto h = handle(d);

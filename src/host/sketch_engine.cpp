@@ -14,6 +14,7 @@ namespace drawing {
 namespace {
 
 constexpr double kTolerance = 1e-7;  // mm, on every equation
+constexpr double kExact = 1e-12;     // mm: already solved, nothing to gain
 constexpr double kAngleStep = 15;    // degrees, largest move of one solve
 constexpr int kMaxHalvings = 5;
 
@@ -97,13 +98,13 @@ std::string SketchEngine::signature() const
     return s;
 }
 
-bool SketchEngine::holds(const std::vector<Constraint>& cons, const std::vector<double>& x)
+bool SketchEngine::holds(const std::vector<Constraint>& cons, const std::vector<double>& x, double tolerance)
 {
     double r[2];
     for (const auto& c : cons) {
         residuals(c, index(), x.data(), r);
         for (int e = 0; e < c.equations(); ++e)
-            if (!(std::abs(r[e]) <= kTolerance)) return false;
+            if (!(std::abs(r[e]) <= tolerance)) return false;
     }
     return true;
 }
@@ -345,8 +346,31 @@ bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::ve
     Constraint fresh;
     dimensionConstraint(ix, *p.dims[0], t, x.data(), fresh);
     target.value = fresh.value;
-    if (holds(cons, x)) return true;
     std::vector<double> work = x;
+    if (reference_) {
+        if (holds(cons, x)) return true;
+        if (!solveReference(p, cons, work)) return false;
+    } else {
+        if (holds(cons, x, kExact)) return true;
+        if (p.blocks.empty()) {
+            std::vector<int> all(cons.size()), unknowns;
+            std::iota(all.begin(), all.end(), 0);
+            for (int i = 0; i < ix.paramCount(); ++i)
+                if (p.unknown[i]) unknowns.push_back(i);
+            if (!newton_.solve(ix, cons, all, unknowns, work, kTolerance)) return false;
+        } else {
+            for (const auto& b : p.blocks)
+                if (!newton_.solve(ix, cons, b.constraints, b.unknowns, work, kTolerance)) return false;
+        }
+    }
+    if (!holds(cons, work)) return false;
+    x = std::move(work);
+    return true;
+}
+
+bool SketchEngine::solveReference(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& work)
+{
+    const SketchIndex& ix = index();
     // Solves a part of the system; an angle measured from a line that moved in the same
     // part is aimed again from where the line went.
     auto solvePart = [&](const std::vector<Constraint>& part, const std::vector<bool>& unknown) {
@@ -372,22 +396,17 @@ bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::ve
         }
         return holds(part, work);
     };
-    if (p.blocks.empty()) {
-        if (!solvePart(cons, p.unknown)) return false;
-    } else {
-        std::vector<Constraint> part;
-        std::vector<bool> unknown(ix.paramCount(), false);
-        for (size_t b = 0; b < p.blocks.size(); ++b) {
-            part.clear();
-            for (int i : p.blocks[b].constraints) part.push_back(cons[i]);
-            for (int v : p.blocks[b].unknowns) unknown[v] = true;
-            const bool ok = solvePart(part, unknown);
-            for (int v : p.blocks[b].unknowns) unknown[v] = false;
-            if (!ok) return false;
-        }
+    if (p.blocks.empty()) return solvePart(cons, p.unknown);
+    std::vector<Constraint> part;
+    std::vector<bool> unknown(ix.paramCount(), false);
+    for (size_t b = 0; b < p.blocks.size(); ++b) {
+        part.clear();
+        for (int i : p.blocks[b].constraints) part.push_back(cons[i]);
+        for (int v : p.blocks[b].unknowns) unknown[v] = true;
+        const bool ok = solvePart(part, unknown);
+        for (int v : p.blocks[b].unknowns) unknown[v] = false;
+        if (!ok) return false;
     }
-    if (!holds(cons, work)) return false;
-    x = std::move(work);
     return true;
 }
 

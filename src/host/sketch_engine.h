@@ -9,6 +9,7 @@
 
 #include "constraints.h"
 #include "decompose.h"
+#include "newton.h"
 
 #include <QStringList>
 
@@ -45,6 +46,10 @@ public:
     const SketchIndex& index();
     const std::vector<double>& params();
 
+    // Solves through the solver library instead of the host's own Newton solver.
+    void setReferenceSolver(bool on) { reference_ = on; }
+    const Newton& newton() const { return newton_; }
+
 private:
     struct Plan {
         std::vector<Constraint> base;       // relations and arcs
@@ -58,7 +63,8 @@ private:
     bool reach(Plan const& p, std::vector<Constraint>& cons, std::vector<double>& x, double from,
                double to, int depth);
     bool solveAt(Plan const& p, std::vector<Constraint>& cons, std::vector<double>& x, double t);
-    bool holds(const std::vector<Constraint>& cons, const std::vector<double>& x);
+    bool holds(const std::vector<Constraint>& cons, const std::vector<double>& x, double tolerance = 1e-7);
+    bool solveReference(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& work);
     std::string signature() const;
 
     Sketch& sk_;
@@ -66,6 +72,8 @@ private:
     std::vector<double> x_;
     bool xValid_ = false;
     std::map<std::string, Plan> plans_;
+    bool reference_ = false;
+    Newton newton_;
 };
 
 } // namespace drawing

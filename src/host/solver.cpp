@@ -200,7 +200,8 @@ SolveResult solve(const SketchIndex& ix, std::vector<double>& x, const std::vect
             b.add(k, SLVS_C_PT_PT_DISTANCE, c.value, b.point(c.p), b.point(c.q), 0, 0);
             break;
         case CType::PtLineDistance:
-            b.add(k, SLVS_C_PT_LINE_DISTANCE, c.value, b.point(c.p), 0, b.line(c.l1), 0);
+            // The library measures the distance positive on the line's right.
+            b.add(k, SLVS_C_PT_LINE_DISTANCE, -c.value, b.point(c.p), 0, b.line(c.l1), 0);
             break;
         case CType::Radius: b.add(k, SLVS_C_DIAMETER, 2 * c.value, 0, 0, b.round(c.r1), 0); break;
         case CType::Angle: {

@@ -159,7 +159,8 @@ TEST_F(Variation, WritePathByHostVersion)
         journal.clear();
         ASSERT_TRUE(anim->ModifCote(9)) << c.version;
         ASSERT_EQ(journal.size(), 1) << c.version;
-        EXPECT_EQ(journal[0], QString("%1 Theta 1.5708").arg(c.how)) << c.version;
+        // pi / 2, with the full value of pi.
+        EXPECT_EQ(journal[0], QString("%1 Theta 1.5707963267949").arg(c.how)) << c.version;
         EXPECT_EQ(etat.CotePilote->DrivenState(), 1);
     }
     // The old path writes 0 as 1e-6 first.

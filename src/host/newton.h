@@ -1,0 +1,40 @@
+// The host's own solver: Newton-Raphson on the exact equations of a block of constraints,
+// with a damped (Levenberg-Marquardt) fallback where the plain step does not make progress.
+#pragma once
+
+#include "constraints.h"
+
+#include <Eigen/Dense>
+
+#include <vector>
+
+namespace drawing {
+
+class Newton {
+public:
+    // Solves the constraints `which` (indices into cons) for the parameters `unknowns`,
+    // starting from x. On success x holds the solution, every equation within `tolerance`
+    // and polished as far as double precision allows; on failure x is left as it was.
+    bool solve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+               const std::vector<int>& unknowns, std::vector<double>& x, double tolerance);
+
+    // Solves calls and iterations so far (for the benchmarks).
+    long calls() const { return calls_; }
+    long iterations() const { return iterations_; }
+
+private:
+    // Residuals (and the Jacobian when wanted) at x; returns the largest |residual|.
+    double evaluate(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+                    const std::vector<double>& x, bool jacobian);
+    bool newton(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+                const std::vector<int>& unknowns, std::vector<double>& x, double tolerance);
+    bool damped(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+                const std::vector<int>& unknowns, std::vector<double>& x, double tolerance);
+
+    std::vector<int> column_;  // parameter -> column of the block, -1 outside it
+    Eigen::VectorXd r_, step_;
+    Eigen::MatrixXd J_;
+    long calls_ = 0, iterations_ = 0;
+};
+
+} // namespace drawing

@@ -10,6 +10,7 @@ namespace {
 constexpr int kNewtonIterations = 40;
 constexpr int kDampedIterations = 200;
 constexpr double kFloor = 1e-12;  // mm: nothing more to gain below this
+constexpr int kEasyIterations = 6;  // more than this for a block: a step to look at closer
 
 } // namespace
 
@@ -37,10 +38,20 @@ double Newton::evaluate(const SketchIndex& ix, const std::vector<Constraint>& co
     return worst;
 }
 
+double Newton::orientation(const SketchIndex& ix, const std::vector<Constraint>& cons,
+                           const std::vector<int>& which, const std::vector<double>& x)
+{
+    evaluate(ix, cons, which, x, true);
+    const double det = J_.rows() == J_.cols() ? J_.partialPivLu().determinant() : 0;
+    return std::isfinite(det) ? (det > 0) - (det < 0) : 0;
+}
+
 bool Newton::solve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
-                   const std::vector<int>& unknowns, std::vector<double>& x, double tolerance)
+                   const std::vector<int>& unknowns, std::vector<double>& x, double tolerance,
+                   const std::vector<double>* before)
 {
     ++calls_;
+    hard_ = false;
     const int n = int(unknowns.size());
     int m = 0;
     for (int k : which) m += cons[k].equations();
@@ -56,13 +67,28 @@ bool Newton::solve(const SketchIndex& ix, const std::vector<Constraint>& cons, c
     step_.resize(n);
 
     const std::vector<double> start = x;
-    if (newton(ix, cons, which, unknowns, x, tolerance)) return true;
-    // The plain step made no progress: damped steps, then Newton again to polish.
-    x = start;
-    if (damped(ix, cons, which, unknowns, x, tolerance) && newton(ix, cons, which, unknowns, x, tolerance))
-        return true;
-    x = start;
-    return false;
+    // The block's assembly (which of the mirror solutions it is on) is the sign of its
+    // Jacobian's determinant where the step started; a solution of the other sign is the
+    // mechanism flipped through a dead point, and the mirror start is tried instead.
+    const int sign = before && m == n ? orientation(ix, cons, which, *before) : 0;
+    const long begun = iterations_;
+    bool ok = newton(ix, cons, which, unknowns, x, tolerance);
+    if (!ok) {
+        // The plain step made no progress: damped steps, then Newton again to polish.
+        hard_ = true;
+        x = start;
+        ok = damped(ix, cons, which, unknowns, x, tolerance) && newton(ix, cons, which, unknowns, x, tolerance);
+    }
+    if (ok && sign != 0 && orientation(ix, cons, which, x) != sign) {
+        hard_ = true;
+        std::vector<double> mirror = start;
+        for (int p : unknowns) mirror[p] = 2 * start[p] - x[p];
+        ok = newton(ix, cons, which, unknowns, mirror, tolerance) && orientation(ix, cons, which, mirror) == sign;
+        if (ok) x = std::move(mirror);
+    }
+    hard_ = hard_ || iterations_ - begun > kEasyIterations;
+    if (!ok) x = start;
+    return ok;
 }
 
 bool Newton::newton(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,

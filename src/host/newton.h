@@ -15,8 +15,14 @@ public:
     // Solves the constraints `which` (indices into cons) for the parameters `unknowns`,
     // starting from x. On success x holds the solution, every equation within `tolerance`
     // and polished as far as double precision allows; on failure x is left as it was.
+    // `before`, when given, is where the mechanism was before the step: the solution keeps
+    // the assembly it had there.
     bool solve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
-               const std::vector<int>& unknowns, std::vector<double>& x, double tolerance);
+               const std::vector<int>& unknowns, std::vector<double>& x, double tolerance,
+               const std::vector<double>* before = nullptr);
+    // The last solve needed the damped steps, many iterations, or a mirror start: the
+    // step may have jumped, and the caller takes it in smaller ones.
+    bool hard() const { return hard_; }
 
     // Solves calls and iterations so far (for the benchmarks).
     long calls() const { return calls_; }
@@ -24,6 +30,9 @@ public:
 
 private:
     // Residuals (and the Jacobian when wanted) at x; returns the largest |residual|.
+    // Sign of the Jacobian's determinant at x (0 when not square or singular).
+    double orientation(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+                       const std::vector<double>& x);
     double evaluate(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
                     const std::vector<double>& x, bool jacobian);
     bool newton(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
@@ -35,6 +44,7 @@ private:
     Eigen::VectorXd r_, step_;
     Eigen::MatrixXd J_;
     long calls_ = 0, iterations_ = 0;
+    bool hard_ = false;
 };
 
 } // namespace drawing

@@ -357,10 +357,14 @@ bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::ve
             std::iota(all.begin(), all.end(), 0);
             for (int i = 0; i < ix.paramCount(); ++i)
                 if (p.unknown[i]) unknowns.push_back(i);
-            if (!newton_.solve(ix, cons, all, unknowns, work, kTolerance)) return false;
+            if (!newton_.solve(ix, cons, all, unknowns, work, kTolerance, &x)) return false;
+            hard_ = newton_.hard();
         } else {
-            for (const auto& b : p.blocks)
-                if (!newton_.solve(ix, cons, b.constraints, b.unknowns, work, kTolerance)) return false;
+            hard_ = false;
+            for (const auto& b : p.blocks) {
+                if (!newton_.solve(ix, cons, b.constraints, b.unknowns, work, kTolerance, &x)) return false;
+                hard_ = hard_ || newton_.hard();
+            }
         }
     }
     if (!holds(cons, work)) return false;
@@ -413,7 +417,15 @@ bool SketchEngine::solveReference(const Plan& p, std::vector<Constraint>& cons, 
 bool SketchEngine::reach(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& x,
                          double from, double to, int depth)
 {
-    if (solveAt(p, cons, x, to)) return true;
+    // A step that was hard to solve may have jumped over positions the mechanism cannot
+    // take (through a dead point to the same branch further on): it is taken again in
+    // halves, so that a gap shows as a half that cannot be reached.
+    std::vector<double> solved = x;
+    hard_ = false;
+    if (solveAt(p, cons, solved, to) && (!hard_ || depth >= kMaxHalvings)) {
+        x = std::move(solved);
+        return true;
+    }
     if (depth >= kMaxHalvings) return false;
     const double mid = (from + to) / 2;
     return reach(p, cons, x, from, mid, depth + 1) && reach(p, cons, x, mid, to, depth + 1);

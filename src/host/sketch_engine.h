@@ -73,6 +73,7 @@ private:
     bool xValid_ = false;
     std::map<std::string, Plan> plans_;
     bool reference_ = false;
+    bool hard_ = false;  // the last step needed more than plain Newton
     Newton newton_;
 };
 

@@ -55,7 +55,9 @@ public:
     void rappelleMemoire(); // "MR"
 
     // Drive of one position. False when the host refused the value (the user was told).
-    bool ModifCote(int k);
+    // `montre`: the position's value and number shown in the tool window.
+    bool ModifCote(int k, bool montre = true);
+    void montreTextes(int k);
     double GetCote(int k) const;
 
     // Player.
@@ -65,6 +67,7 @@ public:
 
     // Relations and recording, filled by their modules.
     std::function<void()> PropageRSG, PasseRSG;
+    std::function<void()> debutSerie;  // a play or a shown position begins
     std::function<void(int passes, int depuis)> attendModule;
     std::function<void()> EnregImage;
     bool calculPossible = false;  // the calculation run is wired: a complete set enables it

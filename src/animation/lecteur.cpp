@@ -24,6 +24,7 @@ bool Animation::pasAPas(int i)
 
 void Animation::montrePosition(bool avant)
 {
+    if (debutSerie) debutSerie();
     if (avant) app::ActiveFeuille(e_);
     ModifCote(f_.Curs->value());
     calculs::SetTextAllcot(e_);
@@ -54,6 +55,7 @@ void Animation::finArret()
 void Animation::joue(bool avant)
 {
     enLecture_ = true;
+    if (debutSerie) debutSerie();
     QAction* stop = f_.touche("Stop");
     QAction* alRet = f_.touche("AlRet");
     QAction* boucle = f_.touche("Boucle");

@@ -20,12 +20,17 @@ double Animation::GetCote(int k) const
     return 0;
 }
 
-bool Animation::ModifCote(int k)
+void Animation::montreTextes(int k)
+{
+    f_.ValSel->setText(QLocale().toString(e_.ValeurIni + k * e_.Increment, 'f', 3));
+    f_.Text2->setText(QString("(%1/%2)").arg(k).arg(e_.NbPos));
+}
+
+bool Animation::ModifCote(int k, bool montreTexte)
 {
     if (!e_.CotePilote || !e_.swApp) return false;  // nothing may move before a pick
     auto montre = [&](int i) {
-        f_.ValSel->setText(QLocale().toString(e_.ValeurIni + i * e_.Increment, 'f', 3));
-        f_.Text2->setText(QString("(%1/%2)").arg(i).arg(e_.NbPos));
+        if (montreTexte) montreTextes(i);
     };
     // 1.
     montre(k);
@@ -51,14 +56,14 @@ bool Animation::ModifCote(int k)
         if (!ecrit) {
             f_.services().messages.affiche("Cote inexistante.", app::Icone::Critique, "Erreur ");
             e_.CotePilote->SetDrivenState(1);
-            montre(derniere_);
+            montreTextes(derniere_);
             return false;
         }
     }
     if (!ecrit) {
         // The mechanism cannot reach that value: the drawing stays where it was.
         e_.CotePilote->SetDrivenState(1);
-        montre(derniere_);
+        montreTextes(derniere_);
         f_.services().messages.affiche(
             QString("La position %1 (valeur %2) ne peut pas être atteinte par le mécanisme.")
                 .arg(k)

@@ -3,6 +3,8 @@
 #include "calcul.h"
 #include "module_rsg.h"
 
+#include <QLocale>
+
 namespace app {
 
 Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, QString cheminProduit)
@@ -20,13 +22,24 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
                                           Icone::Exclamation, "Attention");
     };
     f.modules.processusRSGActif = [] { return relations::ProcessusRSGActif(); };
+    relations_.refusee = [&f](int numero, const QString& cote, double valeur) {
+        f.services().messages.affiche(
+            QString("La relation de roulement sans glissement n° %1 ne peut pas suivre : la valeur %2 de sa "
+                    "cote « %3 » ne peut pas être atteinte par le mécanisme.")
+                .arg(numero)
+                .arg(QLocale().toString(valeur, 'f', 3), cote),
+            Icone::Exclamation, "Attention");
+    };
+    animation_->debutSerie = [this] { relations_.nouvelleSerie(); };
     animation_->PropageRSG = [this] { relations_.PropageRSG(); };
     animation_->PasseRSG = [this] { relations_.PasseRSG(); };
     animation_->attendModule = [&etat](int passes, int depuis) { relations::AttendModule(etat, passes, depuis); };
     calcul_ = std::make_unique<calculs::Calcul>(
         f, calculs::Branchements{[this] { return animation_->CheminFichierCalculs(); },
-                                 [this](int k) { return animation_->ModifCote(k); },
-                                 [] { return relations::ProcessusRSGActif(); }});
+                                 [this](int k) { return animation_->ModifCote(k, false); },
+                                 [] { return relations::ProcessusRSGActif(); },
+                                 [this](int k) { animation_->montreTextes(k); },
+                                 [this] { relations_.nouvelleSerie(); }});
     animation_->calculPossible = true;
 }
 

@@ -6,12 +6,17 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 
 namespace calculs {
+
+namespace {
+constexpr qint64 kIntervalle = 33;  // ms between two looks of the window during a run
+}
 
 Calcul::Calcul(app::Form1& form, Branchements b) : f_(form), e_(form.etat()), b_(std::move(b))
 {
@@ -30,6 +35,7 @@ int Calcul::NbAnnotationsFeuille()
 void Calcul::termine(int position)
 {
     b_.modifCote(position);
+    if (b_.montre) b_.montre(position);
     f_.Curs->setValue(position);
     f_.Deroul->setValue(0);
     SetTextAllcot(e_);
@@ -53,9 +59,25 @@ bool Calcul::lance()
     const int souvenir = f_.Curs->value();
     f_.parqueFocus();
     const int n = e_.NbPos;
+    if (b_.debutSerie) b_.debutSerie();
     f_.Deroul->setRange(0, 2 * n + 2 + NbAnnotationsFeuille());
     f_.Deroul->setValue(0);
-    auto avance = [this] { f_.Deroul->setValue(f_.Deroul->value() + 1); };
+    // The window follows the run at most about 30 times a second, and not at all when it
+    // is not shown (the command line).
+    const bool visible = f_.isVisible();
+    QElapsedTimer horloge;
+    horloge.start();
+    qint64 montre = -kIntervalle;
+    int progression = 0;
+    auto avance = [&] { ++progression; };
+    auto suit = [&](int i, bool toujours) {
+        if (!visible || (!toujours && horloge.elapsed() - montre < kIntervalle)) return;
+        montre = horloge.elapsed();
+        f_.Deroul->setValue(progression);
+        f_.Curs->setValue(i);
+        if (b_.montre) b_.montre(i);
+        QCoreApplication::processEvents();
+    };
     // 6, 7.
     e_.ModuleRSGPresent = b_.processusRSGActif && b_.processusRSGActif();
     e_.NbDivCalcul = n;
@@ -77,13 +99,13 @@ bool Calcul::lance()
     // 9.
     for (int i = 0; i <= n; ++i) {
         avance();
-        QCoreApplication::processEvents();
+        suit(i, i == 0);
         if (!b_.modifCote(i)) return abandon({});  // the drive named the position already
         avance();
         RelevePosition(e_, i);
-        f_.Curs->setValue(i);
         RegenNotesTempo(e_, f_.SuitRep->isChecked());
     }
+    suit(n, true);
     // 10, 11, 12.
     SetTextAllcot(e_);
     RegenNotes(e_);

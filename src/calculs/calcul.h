@@ -12,6 +12,8 @@ struct Branchements {
     std::function<int()> cheminFichierCalculs;  // status 0 when a results path is known
     std::function<bool(int)> modifCote;         // drives position k; false when refused
     std::function<bool()> processusRSGActif;
+    std::function<void(int)> montre;            // shows position k's value and number
+    std::function<void()> debutSerie;           // a run begins
 };
 
 class Calcul {

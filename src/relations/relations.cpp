@@ -1,13 +1,15 @@
 #include "relations.h"
 #include "commun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace relations {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+constexpr double kPi = std::numbers::pi;
 
 double arrondi9(double v) { return std::nearbyint(v * 1e9) / 1e9; }
 
@@ -116,12 +118,18 @@ void Relations::LitRelationsRSG()
     e_.NbRelationsRSG = int(relations_.size());
 }
 
-void Relations::ecrit(RelationRSG& r, const host::Ptr<host::Dimension>& d, double v)
+void Relations::ecrit(RelationRSG& r, const host::Ptr<host::Dimension>& d, double& catalogue)
 {
     d->SetDrivenState(2);
-    d->SetValue3(v, 2, {});
+    const int statut = d->SetValue3(catalogue, 2, {});
     d->SetDrivenState(1);
     r.fait = true;
+    if (statut == host::setValueOk) return;
+    const double voulue = catalogue;
+    catalogue = d->Value();
+    if (std::find(signalees_.begin(), signalees_.end(), r.numero) != signalees_.end()) return;
+    signalees_.push_back(r.numero);
+    if (refusee) refusee(r.numero, d->Name(), voulue);
 }
 
 void Relations::PropageRSG()

@@ -37,6 +37,11 @@ public:
     void PropageRSG();
     void PasseRSG();
 
+    // A new play or run: a relation whose partner value the geometry refuses is told once
+    // in each, through `refusee` (relation number, the partner dimension's name, the value).
+    void nouvelleSerie() { signalees_.clear(); }
+    std::function<void(int numero, const QString& cote, double valeur)> refusee;
+
     const std::vector<app::FicheCote>& cotes() const { return cotes_; }
     std::vector<app::FicheCote>& cotes() { return cotes_; }
     const std::vector<RelationRSG>& liste() const { return relations_; }
@@ -46,13 +51,16 @@ public:
 
 private:
     double valeur(const host::Ptr<host::Dimension>& d) const { return d ? d->Value() : 0; }
-    void ecrit(RelationRSG& r, const host::Ptr<host::Dimension>& d, double v);
+    // Writes the partner value; when the geometry refuses it, the catalogue takes back the
+    // value the dimension kept.
+    void ecrit(RelationRSG& r, const host::Ptr<host::Dimension>& d, double& catalogue);
 
     app::Etat& e_;
     QString uniteLongueur_ = "mm", uniteAngle_ = "°";
     std::vector<app::FicheCote> cotes_;
     std::vector<RelationRSG> relations_;
     QStringList ignorees_;
+    std::vector<int> signalees_;
 };
 
 } // namespace relations

@@ -6,6 +6,7 @@
 #include "programme.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -86,9 +87,10 @@ TEST_F(Calcul, SliderCrankFullTurnAgainstTheClosedForm)
     for (int i = 0; i <= 72; ++i) {
         const double t = theta.valeurs[i] * M_PI / 180, s = std::sin(t), c = std::cos(t);
         const double racine = std::sqrt(l * l - r * r * s * s);
-        EXPECT_NEAR(x.valeurs[i], r * c + racine, 1e-6) << i;
-        EXPECT_NEAR(vb.valeurs[i], 0.5 * std::abs(s + r * s * c / racine), 1e-6) << i;
-        EXPECT_NEAR(f1.valeurs[i], 500 * l / racine, 1e-6) << i;
+        EXPECT_NEAR(std::remainder(theta.valeurs[i] - 5 * i, 360), 0, 1e-9) << i;
+        EXPECT_NEAR(x.valeurs[i], r * c + racine, 1e-9) << i;
+        EXPECT_NEAR(vb.valeurs[i], 0.5 * std::abs(s + r * s * c / racine), 1e-9) << i;
+        EXPECT_NEAR(f1.valeurs[i], 500 * l / racine, 1e-9) << i;
     }
     // Point markers relative to the crank pivot, in real millimetres.
     ASSERT_EQ(etat.ReperesPoints.size(), 3u);
@@ -108,6 +110,43 @@ TEST_F(Calcul, SliderCrankFullTurnAgainstTheClosedForm)
     lu.FichierCalculs = etat.FichierCalculs;
     ASSERT_EQ(calculs::LitFichierCalculs(lu), 0);
     EXPECT_EQ(calculs::texteResultats(lu), calculs::texteResultats(etat));
+}
+
+// At 0 degrees the crank pin A lies on another point of the velocity construction: its
+// marker still follows A, the point its note is attached to.
+TEST_F(Calcul, PointMarkersFollowTheirAttachedPoint)
+{
+    auto& f = lance(copie(example("bielle-manivelle.drw")), "Theta", "0", "360", "36");
+    ASSERT_TRUE(prog->animation().ModifCote(0));
+    f.Curs->setValue(0);
+    ASSERT_TRUE(calcule());
+    ASSERT_FALSE(etat.ReperesPoints.empty());
+    const auto& a = etat.ReperesPoints[0];
+    ASSERT_EQ(a.libelle, "A");
+    for (int i = 0; i <= 36; ++i) {
+        EXPECT_NEAR(std::hypot(a.x[i], a.y[i]), 50, 1e-9) << i;
+        EXPECT_NEAR(std::remainder(std::atan2(a.y[i], a.x[i]) * 180 / M_PI - 10 * i, 360), 0, 1e-9) << i;
+    }
+}
+
+// The window follows a run at most about 30 times a second, and not at all unseen.
+TEST_F(Calcul, TheWindowFollowsTheRunAtAPace)
+{
+    auto& f = lance(copie(example("bielle-manivelle.drw")), "Theta", "0", "360", "3600");
+    int vus = 0;
+    QObject::connect(f.ValSel, &QLineEdit::textChanged, [&] { ++vus; });
+    QObject::connect(f.Deroul, &QProgressBar::valueChanged, [&] { ++vus; });
+    f.hide();
+    ASSERT_TRUE(calcule());
+    EXPECT_LE(vus, 3) << "unseen: only the return to the remembered position";
+    f.show();
+    vus = 0;
+    QElapsedTimer horloge;
+    horloge.start();
+    ASSERT_TRUE(calcule());
+    const double permis = 3 * (2 + horloge.elapsed() / 33.0);  // three controls a look
+    EXPECT_GE(vus, 4);
+    EXPECT_LE(vus, permis);
 }
 
 TEST_F(Calcul, SinglePositionAndProgressRange)
@@ -139,7 +178,7 @@ TEST_F(Calcul, RefusedWithoutAResultsPathOrWithABadScale)
 {
     const QString dessin = copie(example("bielle-manivelle.drw"));
     lance(dessin, "Theta", "0", "90", "3");
-    calculs::Calcul sansChemin(prog->form(), {[] { return 1; }, [](int) { return true; }, [] { return false; }});
+    calculs::Calcul sansChemin(prog->form(), {[] { return 1; }, [](int) { return true; }, [] { return false; }, {}, {}});
     prog->form().LanceCalculs->setChecked(true);
     EXPECT_FALSE(sansChemin.lance());
     ASSERT_FALSE(messages.vus.empty());

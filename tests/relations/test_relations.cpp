@@ -1,6 +1,7 @@
 // Rolling-without-slipping relations kept in step by the drive, and the drive-module watch.
 #include "../app/form1_fixture.h"
 #include "animation.h"
+#include "calcul.h"
 #include "module_rsg.h"
 #include "programme.h"
 
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -218,6 +220,40 @@ TEST_F(Relations, RefreshClosesTheRunningModulesCounter)
     // Without the module the flag falls.
     prog->form().Rafraichit();
     EXPECT_FALSE(etat.ModuleRSGPresent);
+}
+
+} // namespace
+
+namespace {
+
+// The wheel's centre is held by a rod: the travel its rolling asks for is refused.
+TEST_F(Relations, ARefusedPartnerIsToldOncePerRunOrPlay)
+{
+    QTemporaryDir tmp;
+    const QString dessin = tmp.filePath("bloquee.drw");
+    QFile::copy(rsg("bloquee.drw"), dessin);
+    open(dessin);
+    auto& p = lance();
+    auto& f = p.form();
+    ASSERT_TRUE(pilote("T", "0", "45", 9, false));  // the wheel stands at 90
+    auto dites = [&] {
+        int n = 0;
+        for (const auto& m : messages.vus)
+            n += m.texte.startsWith("La relation de roulement sans glissement n° 5 ne peut pas suivre") &&
+                 m.texte.contains("« RSGA2S05 »");
+        return n;
+    };
+    EXPECT_EQ(dites(), 1) << "the single position shown";
+    messages.vus.clear();
+    f.LanceCalculs->setChecked(true);
+    ASSERT_TRUE(p.calcul().lance());
+    EXPECT_EQ(dites(), 1);
+    EXPECT_EQ(messages.vus.back().texte, "L'opération de calcul s'est déroulée avec succès.");
+    EXPECT_NEAR(v("RSGA2S05"), 200, 1e-9) << "the wheel stayed where it was held";
+    messages.vus.clear();
+    p.animation().toucheCliquee("Joue");
+    EXPECT_EQ(dites(), 1);
+    EXPECT_NEAR(v("T"), 45, 1e-9) << "the wheel itself turned";
 }
 
 } // namespace

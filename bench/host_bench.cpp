@@ -71,9 +71,9 @@ void BM_HostExample(benchmark::State& s)
 }
 void BM_RawExample(benchmark::State& s) { rawTurn(s, RawSliderCrank::Kind::Full, 75, 225, 360); }
 
-BENCHMARK(BM_HostCore)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawCore)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HostExample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostCore)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawCore)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HostExample)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawExample)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Collects the per-position figures to print the ratios at the end.
@@ -82,9 +82,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // The medians of the repeated ones, the single run of the others.
         for (const auto& r : runs) {
             auto it = r.counters.find("per_position");
-            if (it != r.counters.end()) perPosition[r.benchmark_name()] = it->second.value * 1e6;
+            if (it == r.counters.end()) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            perPosition[r.run_name.str()] = it->second.value * 1e6;
         }
     }
 };
@@ -102,9 +105,10 @@ int main(int argc, char** argv)
     auto ratio = [](const char* host, const char* raw, const char* what) {
         if (!perPosition.count(host) || !perPosition.count(raw)) return;
         const double h = perPosition[host], r = perPosition[raw];
-        std::printf("%s: host %.1f us per position, raw solver %.1f us, ratio %.2f\n", what, h, r, h / r);
+        std::printf("%s: host %.2f us per position, raw solver %.1f us: host %.1fx faster\n", what, h, r, r / h);
     };
-    ratio("BM_HostCore", "BM_RawCore", "slider-crank alone");
-    ratio("BM_HostExample", "BM_RawExample/iterations:1", "example drawing");
+    std::printf("medians over 7 repetitions (the raw example: one run)\n");
+    ratio("BM_HostCore/repeats:7", "BM_RawCore/repeats:7", "slider-crank alone");
+    ratio("BM_HostExample/repeats:7", "BM_RawExample/iterations:1", "example drawing");
     return 0;
 }

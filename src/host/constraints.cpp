@@ -14,7 +14,7 @@ V pt(int i, const double* x) { return {x[2 * i], x[2 * i + 1]}; }
 V sub(V a, V b) { return {a.x - b.x, a.y - b.y}; }
 double cross(V a, V b) { return a.x * b.y - a.y * b.x; }
 double dot(V a, V b) { return a.x * b.x + a.y * b.y; }
-double norm(V a) { return std::hypot(a.x, a.y); }
+double norm(V a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 V dir(const LineRef& l, const double* x) { return sub(pt(l.b, x), pt(l.a, x)); }
 
 double wrapPi(double a)
@@ -213,6 +213,27 @@ bool dimensionConstraint(const SketchIndex& ix, const Dimension& d, double value
     return false;
 }
 
+double constraintValue(const Constraint& c, const Dimension& d, double value, const double* x)
+{
+    switch (c.type) {
+    case CType::PtLineDistance: return pointLineSigned(c.p, c.l1, x) < 0 ? -value : value;
+    case CType::Angle: return value * std::numbers::pi / 180;
+    case CType::Radius: return d.kind == DimKind::Diameter ? value / 2 : value;
+    default: return value;
+    }
+}
+
+double constraintMeasure(const Constraint& c, const SketchIndex& ix, const double* x)
+{
+    switch (c.type) {
+    case CType::PtPtDistance: return norm(sub(pt(c.p, x), pt(c.q, x)));
+    case CType::PtLineDistance: return pointLineSigned(c.p, c.l1, x);
+    case CType::Radius: return roundRadius(ix, c.r1, x);
+    case CType::Angle: return lineAngle(c.l2, x) - lineAngle(c.l1, x);
+    default: return c.value;
+    }
+}
+
 double roundRadius(const SketchIndex& ix, int r, const double* x)
 {
     const Round& rd = ix.rounds()[r];
@@ -224,6 +245,14 @@ double lineAngle(const LineRef& l, const double* x)
 {
     const V d = dir(l, x);
     return std::atan2(d.y, d.x);
+}
+
+double degrees360(double radians)
+{
+    double a = std::fmod(radians * 180 / std::numbers::pi, 360.0);
+    if (a < 0) a += 360;
+    if (a >= 360 - 1e-11) a = 0;
+    return a;
 }
 
 double pointLineSigned(int p, const LineRef& l, const double* x)
@@ -406,14 +435,8 @@ double measure(const SketchIndex& ix, const Dimension& d, const double* x)
         if (int q = ix.pointIndex(d.between[1]); q >= 0)
             return norm(sub(pt(ix.pointIndex(d.between[0]), x), pt(q, x)));
         return std::abs(pointLineSigned(ix.pointIndex(d.between[0]), ix.line(d.between[1]), x));
-    case DimKind::Angular: {
-        double a = (lineAngle(ix.line(d.between[1]), x) - lineAngle(ix.line(d.between[0]), x)) *
-                   180 / std::numbers::pi;
-        a = std::fmod(a, 360.0);
-        if (a < 0) a += 360;
-        if (a >= 360 - 1e-11) a = 0;
-        return a;
-    }
+    case DimKind::Angular:
+        return degrees360(lineAngle(ix.line(d.between[1]), x) - lineAngle(ix.line(d.between[0]), x));
     case DimKind::Radial: return roundRadius(ix, ix.round(d.of), x);
     case DimKind::Diameter: return 2 * roundRadius(ix, ix.round(d.of), x);
     case DimKind::ArcLength: {

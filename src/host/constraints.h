@@ -80,6 +80,13 @@ bool relationConstraint(const SketchIndex& ix, const Relation& r, Constraint& ou
 bool dimensionConstraint(const SketchIndex& ix, const Dimension& d, double value, const double* x,
                          Constraint& out);
 
+// The value a dimension's constraint holds for the dimension's value (mm or degrees) at x:
+// radians for an angle, a radius for a diameter, the side the point is on for a distance
+// to a line.
+double constraintValue(const Constraint& c, const Dimension& d, double value, const double* x);
+// The value the constraint would hold to keep the geometry as it is.
+double constraintMeasure(const Constraint& c, const SketchIndex& ix, const double* x);
+
 void residuals(const Constraint& c, const SketchIndex& ix, const double* x, double* out);
 
 // The gradient of one equation: (parameter, derivative) pairs; a parameter may come twice
@@ -103,6 +110,7 @@ void linearise(const Constraint& c, const SketchIndex& ix, const double* x, doub
 double roundRadius(const SketchIndex& ix, int round, const double* x);
 double measure(const SketchIndex& ix, const Dimension& d, const double* x);
 double lineAngle(const LineRef& l, const double* x);  // radians
+double degrees360(double radians);                   // in [0, 360)
 double pointLineSigned(int p, const LineRef& l, const double* x);
 
 } // namespace drawing

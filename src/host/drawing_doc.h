@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,39 @@
 #include <unordered_map>
 
 namespace drawing {
+
+// Value writes received through the interface, newest last, kept as they came and
+// written out ("SetSystemValue3 Theta 0.5") only when read: the last thousand.
+class Journal {
+public:
+    void add(const char* how, const QString& name, double value)
+    {
+        entries_.push_back({how, name, value});
+        if (entries_.size() > 1000) entries_.pop_front();
+    }
+    void clear() { entries_.clear(); }
+    int size() const { return int(entries_.size()); }
+    QString operator[](int i) const
+    {
+        const Entry& e = entries_.at(i);
+        return QString("%1 %2 %3").arg(e.how, e.name).arg(e.value, 0, 'g', 15);
+    }
+    QString back() const { return (*this)[size() - 1]; }
+    QStringList lines() const
+    {
+        QStringList out;
+        for (int i = 0; i < size(); ++i) out << (*this)[i];
+        return out;
+    }
+
+private:
+    struct Entry {
+        const char* how;
+        QString name;
+        double value;
+    };
+    std::deque<Entry> entries_;
+};
 
 enum class EntityKind { Point, Segment, Dimension, Note };
 
@@ -50,7 +84,7 @@ public:
     const QStringList& problems() const { return problems_; }
     // Value writes received through the interface ("SetSystemValue3 Theta 0.5"), newest
     // last: what a caller asked of the host, for those who need to know how it was driven.
-    QStringList& journal() { return journal_; }
+    Journal& journal() { return journal_; }
     // The part of the sheet a window shows (mm); empty: the whole sheet.
     QRectF visibleArea() const { return visibleArea_; }
     void setVisibleArea(const QRectF& r) { visibleArea_ = r; }
@@ -123,7 +157,7 @@ private:
     QString path_;
     bool modified_ = false;
     QStringList problems_;
-    QStringList journal_;
+    Journal journal_;
     QRectF visibleArea_;
     std::map<int, std::unique_ptr<SketchEngine>> engines_;
     bool referenceSolver_ = false;

@@ -263,9 +263,7 @@ public:
 private:
     void note(const char* how, double v)
     {
-        auto& j = doc->journal();
-        j << QString("%1 %2 %3").arg(how, Name()).arg(v, 0, 'g', 15);
-        if (j.size() > 1000) j.removeFirst();
+        if (auto d = dim()) doc->journal().add(how, d->name, v);
     }
     int write(double fileValue)
     {

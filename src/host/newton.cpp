@@ -38,56 +38,86 @@ double Newton::evaluate(const SketchIndex& ix, const std::vector<Constraint>& co
     return worst;
 }
 
-double Newton::orientation(const SketchIndex& ix, const std::vector<Constraint>& cons,
-                           const std::vector<int>& which, const std::vector<double>& x)
+double Newton::orientation() const
 {
-    evaluate(ix, cons, which, x, true);
-    const double det = J_.rows() == J_.cols() ? J_.partialPivLu().determinant() : 0;
+    const auto& J = J_;
+    double det = 0;
+    if (J.rows() != J.cols()) return 0;
+    switch (J.rows()) {
+    case 1: det = J(0, 0); break;
+    case 2: det = J(0, 0) * J(1, 1) - J(0, 1) * J(1, 0); break;
+    case 3:
+        det = J(0, 0) * (J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1)) - J(0, 1) * (J(1, 0) * J(2, 2) - J(1, 2) * J(2, 0)) +
+              J(0, 2) * (J(1, 0) * J(2, 1) - J(1, 1) * J(2, 0));
+        break;
+    default: det = J.partialPivLu().determinant();
+    }
     return std::isfinite(det) ? (det > 0) - (det < 0) : 0;
 }
 
+// Maps the block's unknowns to the Jacobian's columns for the time of one call.
+struct Newton::Columns {
+    Columns(Newton& nt, const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+            const std::vector<int>& unknowns)
+        : col(nt.column_), u(unknowns)
+    {
+        int m = 0;
+        for (int k : which) m += cons[k].equations();
+        if (int(col.size()) < ix.paramCount()) col.assign(ix.paramCount(), -1);
+        for (size_t i = 0; i < u.size(); ++i) col[u[i]] = int(i);
+        nt.r_.resize(m);
+        nt.J_.resize(m, int(u.size()));
+        nt.step_.resize(int(u.size()));
+    }
+    ~Columns()
+    {
+        for (int p : u) col[p] = -1;
+    }
+    std::vector<int>& col;
+    const std::vector<int>& u;
+};
+
+int Newton::orientation(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+                        const std::vector<int>& unknowns, const std::vector<double>& x)
+{
+    Columns columns(*this, ix, cons, which, unknowns);
+    evaluate(ix, cons, which, x, true);
+    return orientation();
+}
+
 bool Newton::solve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
-                   const std::vector<int>& unknowns, std::vector<double>& x, double tolerance,
-                   const std::vector<double>* before)
+                   const std::vector<int>& unknowns, std::vector<double>& x, double tolerance, int* assembly)
 {
     ++calls_;
     hard_ = false;
     const int n = int(unknowns.size());
-    int m = 0;
-    for (int k : which) m += cons[k].equations();
-    if (int(column_.size()) < ix.paramCount()) column_.assign(ix.paramCount(), -1);
-    for (int i = 0; i < n; ++i) column_[unknowns[i]] = i;
-    struct Reset {
-        std::vector<int>& col;
-        const std::vector<int>& u;
-        ~Reset() { for (int p : u) col[p] = -1; }
-    } reset{column_, unknowns};
-    r_.resize(m);
-    J_.resize(m, n);
-    step_.resize(n);
+    Columns columns(*this, ix, cons, which, unknowns);
 
-    const std::vector<double> start = x;
+    start_.resize(n);
+    for (int i = 0; i < n; ++i) start_[i] = x[unknowns[i]];
+    auto restart = [&] {
+        for (int i = 0; i < n; ++i) x[unknowns[i]] = start_[i];
+    };
     // The block's assembly (which of the mirror solutions it is on) is the sign of its
     // Jacobian's determinant where the step started; a solution of the other sign is the
     // mechanism flipped through a dead point, and the mirror start is tried instead.
-    const int sign = before && m == n ? orientation(ix, cons, which, *before) : 0;
+    const int sign = assembly ? *assembly : 0;
     const long begun = iterations_;
     bool ok = newton(ix, cons, which, unknowns, x, tolerance);
     if (!ok) {
         // The plain step made no progress: damped steps, then Newton again to polish.
         hard_ = true;
-        x = start;
+        restart();
         ok = damped(ix, cons, which, unknowns, x, tolerance) && newton(ix, cons, which, unknowns, x, tolerance);
     }
-    if (ok && sign != 0 && orientation(ix, cons, which, x) != sign) {
+    if (ok && sign != 0 && orientation() != sign) {  // the Jacobian is the solution's
         hard_ = true;
-        std::vector<double> mirror = start;
-        for (int p : unknowns) mirror[p] = 2 * start[p] - x[p];
-        ok = newton(ix, cons, which, unknowns, mirror, tolerance) && orientation(ix, cons, which, mirror) == sign;
-        if (ok) x = std::move(mirror);
+        for (int i = 0; i < n; ++i) x[unknowns[i]] = 2 * start_[i] - x[unknowns[i]];
+        ok = newton(ix, cons, which, unknowns, x, tolerance) && orientation() == sign;
     }
     hard_ = hard_ || iterations_ - begun > kEasyIterations;
-    if (!ok) x = start;
+    if (!ok) restart();
+    else if (assembly) *assembly = int(orientation());
     return ok;
 }
 
@@ -96,7 +126,7 @@ bool Newton::newton(const SketchIndex& ix, const std::vector<Constraint>& cons, 
 {
     const int n = int(unknowns.size());
     const int m = int(r_.size());
-    std::vector<double> trial = x;
+    base_.resize(n);
     double worst = evaluate(ix, cons, which, x, true);
     double sq = r_.squaredNorm();
     auto scaleOf = [&] {
@@ -106,27 +136,50 @@ bool Newton::newton(const SketchIndex& ix, const std::vector<Constraint>& cons, 
     };
     for (int it = 0; it < kNewtonIterations && worst > kFloor; ++it) {
         ++iterations_;
-        if (m == n) {
-            Eigen::PartialPivLU<Eigen::MatrixXd> lu(J_);
-            step_ = lu.solve(-r_);
+        bool singular = m != n;
+        if (!singular && n <= 2) {
+            // The usual blocks, solved outright.
+            const double scale = J_.cwiseAbs().maxCoeff();
+            if (n == 1) {
+                singular = !(std::abs(J_(0, 0)) > 1e-12 * scale);
+                if (!singular) step_[0] = -r_[0] / J_(0, 0);
+            } else {
+                const double det = J_(0, 0) * J_(1, 1) - J_(0, 1) * J_(1, 0);
+                singular = !(std::abs(det) > 1e-12 * scale * scale);
+                if (!singular) {
+                    step_[0] = (-r_[0] * J_(1, 1) + r_[1] * J_(0, 1)) / det;
+                    step_[1] = (-r_[1] * J_(0, 0) + r_[0] * J_(1, 0)) / det;
+                }
+            }
+        } else if (!singular) {
+            lu_.compute(J_);
+            const auto pivots = lu_.matrixLU().diagonal().cwiseAbs();
+            singular = !(pivots.minCoeff() > 1e-12 * pivots.maxCoeff());
+            if (!singular) step_.noalias() = lu_.solve(-r_);
         }
-        if (m != n || !step_.allFinite() || (J_ * step_ + r_).norm() > 1e-6 * (1 + r_.norm()))
-            step_ = J_.completeOrthogonalDecomposition().solve(-r_);  // singular: least norm
+        if (singular || !step_.allFinite())
+            step_ = J_.completeOrthogonalDecomposition().solve(-r_);  // least norm
         if (!step_.allFinite()) break;
-        // Full step where it helps, shorter ones where it overshoots.
+        // Full step where it helps, shorter ones where it overshoots; the full step's
+        // Jacobian is worked out with its residuals, the usual case.
+        for (int i = 0; i < n; ++i) base_[i] = x[unknowns[i]];
         bool taken = false;
-        double t = 1;
-        for (int h = 0; h < 12 && !taken; ++h, t /= 2) {
-            for (int i = 0; i < n; ++i) trial[unknowns[i]] = x[unknowns[i]] + t * step_[i];
-            evaluate(ix, cons, which, trial, false);
-            taken = r_.squaredNorm() < sq;
+        double t = 1, trialWorst = 0;
+        int h = 0;
+        for (; h < 12; ++h, t /= 2) {
+            for (int i = 0; i < n; ++i) x[unknowns[i]] = base_[i] + t * step_[i];
+            trialWorst = evaluate(ix, cons, which, x, h == 0);
+            if ((taken = r_.squaredNorm() < sq)) break;
         }
-        if (!taken) break;
-        const double moved = t * 2 * step_.cwiseAbs().maxCoeff();
-        for (int p : unknowns) x[p] = trial[p];
-        worst = evaluate(ix, cons, which, x, true);
+        if (!taken) {
+            for (int i = 0; i < n; ++i) x[unknowns[i]] = base_[i];
+            evaluate(ix, cons, which, x, true);
+            break;
+        }
+        worst = trialWorst;
+        if (h > 0) evaluate(ix, cons, which, x, true);
         sq = r_.squaredNorm();
-        if (worst <= tolerance && moved <= 1e-13 * scaleOf()) break;
+        if (worst <= tolerance && t * step_.cwiseAbs().maxCoeff() <= 1e-13 * scaleOf()) break;
     }
     return worst <= tolerance;
 }

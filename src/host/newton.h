@@ -15,11 +15,15 @@ public:
     // Solves the constraints `which` (indices into cons) for the parameters `unknowns`,
     // starting from x. On success x holds the solution, every equation within `tolerance`
     // and polished as far as double precision allows; on failure x is left as it was.
-    // `before`, when given, is where the mechanism was before the step: the solution keeps
-    // the assembly it had there.
+    // `assembly`, when given, is the sign of the block's orientation where the mechanism
+    // was before the step (0: unknown): the solution keeps it, and it is set to the
+    // solution's.
     bool solve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
-               const std::vector<int>& unknowns, std::vector<double>& x, double tolerance,
-               const std::vector<double>* before = nullptr);
+               const std::vector<int>& unknowns, std::vector<double>& x, double tolerance, int* assembly = nullptr);
+    // The sign of the block's Jacobian's determinant at x: which of its mirror solutions x
+    // is (0 when not square or singular).
+    int orientation(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+                    const std::vector<int>& unknowns, const std::vector<double>& x);
     // The last solve needed the damped steps, many iterations, or a mirror start: the
     // step may have jumped, and the caller takes it in smaller ones.
     bool hard() const { return hard_; }
@@ -30,9 +34,9 @@ public:
 
 private:
     // Residuals (and the Jacobian when wanted) at x; returns the largest |residual|.
-    // Sign of the Jacobian's determinant at x (0 when not square or singular).
-    double orientation(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
-                       const std::vector<double>& x);
+    struct Columns;
+    // Sign of the determinant of the Jacobian last worked out.
+    double orientation() const;
     double evaluate(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
                     const std::vector<double>& x, bool jacobian);
     bool newton(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
@@ -43,6 +47,8 @@ private:
     std::vector<int> column_;  // parameter -> column of the block, -1 outside it
     Eigen::VectorXd r_, step_;
     Eigen::MatrixXd J_;
+    Eigen::PartialPivLU<Eigen::MatrixXd> lu_;
+    std::vector<double> start_, base_;  // the unknowns where the solve and the step began
     long calls_ = 0, iterations_ = 0;
     bool hard_ = false;
 };

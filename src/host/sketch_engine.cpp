@@ -75,6 +75,8 @@ const std::vector<double>& SketchEngine::params()
 
 void SketchEngine::structureChanged()
 {
+    ++version_;
+    shapes_.clear();
     ix_.reset();
     plans_.clear();
     xValid_ = false;
@@ -82,7 +84,19 @@ void SketchEngine::structureChanged()
 
 double SketchEngine::measured(const Dimension& d)
 {
-    return measure(index(), d, params().data());
+    // Through the dimension's constraint, its entities found once: measured at every
+    // write and every read.
+    auto [it, fresh] = shapes_.try_emplace(d.serial);
+    if (fresh) it->second.ok = dimensionConstraint(index(), d, 0, params().data(), it->second.c);
+    if (!it->second.ok) return measure(index(), d, params().data());
+    const Constraint& c = it->second.c;
+    const double v = constraintMeasure(c, index(), params().data());
+    switch (c.type) {
+    case CType::PtLineDistance: return std::abs(v);
+    case CType::Radius: return d.kind == DimKind::Diameter ? 2 * v : v;
+    case CType::Angle: return degrees360(v);
+    default: return v;
+    }
 }
 
 double SketchEngine::value(const Dimension& d)
@@ -161,6 +175,7 @@ QStringList SketchEngine::settle()
     if (moved) {
         ix.store(sk_, x);
         xValid_ = false;
+        ++version_;
     }
     return problems;
 }
@@ -330,6 +345,7 @@ const SketchEngine::Plan& SketchEngine::planFor(const Dimension& target)
         eqs.push_back(std::move(e));
     }
     plan.blocks = decompose(eqs, unknowns);
+    plan.layout = std::move(layout);
     std::vector<int> paramOf(unknowns);
     for (int i = 0; i < ix.paramCount(); ++i)
         if (unknownIndex[i] >= 0) paramOf[unknownIndex[i]] = i;
@@ -343,29 +359,36 @@ bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::ve
 {
     const SketchIndex& ix = index();
     Constraint& target = cons[p.base.size()];
-    Constraint fresh;
-    dimensionConstraint(ix, *p.dims[0], t, x.data(), fresh);
-    target.value = fresh.value;
+    target.value = constraintValue(target, *p.dims[0], t, x.data());
     std::vector<double> work = x;
     if (reference_) {
         if (holds(cons, x)) return true;
         if (!solveReference(p, cons, work)) return false;
     } else {
         if (holds(cons, x, kExact)) return true;
+        std::vector<Block> whole;
         if (p.blocks.empty()) {
-            std::vector<int> all(cons.size()), unknowns;
-            std::iota(all.begin(), all.end(), 0);
+            whole.resize(1);
+            whole[0].constraints.resize(cons.size());
+            std::iota(whole[0].constraints.begin(), whole[0].constraints.end(), 0);
             for (int i = 0; i < ix.paramCount(); ++i)
-                if (p.unknown[i]) unknowns.push_back(i);
-            if (!newton_.solve(ix, cons, all, unknowns, work, kTolerance, &x)) return false;
-            hard_ = newton_.hard();
-        } else {
-            hard_ = false;
-            for (const auto& b : p.blocks) {
-                if (!newton_.solve(ix, cons, b.constraints, b.unknowns, work, kTolerance, &x)) return false;
-                hard_ = hard_ || newton_.hard();
-            }
+                if (p.unknown[i]) whole[0].unknowns.push_back(i);
         }
+        const std::vector<Block>& blocks = p.blocks.empty() ? whole : p.blocks;
+        if (p.assembliesAt != version_ || p.assemblies.size() != blocks.size()) {  // as it stands
+            p.assemblies.resize(blocks.size());
+            for (size_t b = 0; b < blocks.size(); ++b)
+                p.assemblies[b] = newton_.orientation(ix, cons, blocks[b].constraints, blocks[b].unknowns, x);
+            p.assembliesAt = version_;
+        }
+        std::vector<int> assemblies = p.assemblies;
+        hard_ = false;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (!newton_.solve(ix, cons, blocks[b].constraints, blocks[b].unknowns, work, kTolerance, &assemblies[b]))
+                return false;
+            hard_ = hard_ || newton_.hard();
+        }
+        p.assemblies = std::move(assemblies);  // the next step starts from this solution
     }
     if (!holds(cons, work)) return false;
     x = std::move(work);
@@ -441,16 +464,10 @@ bool SketchEngine::write(Dimension& d, double value)
     std::vector<double> x = params();
 
     // Constraints in the order: base, target, other driving dimensions, held references.
-    std::vector<Constraint> cons = plan.base;
-    Constraint c;
-    for (const Dimension* dim : plan.dims) {
-        dimensionConstraint(ix, *dim, dim == &d ? d.value : dim->value, x.data(), c);
-        cons.push_back(c);
-    }
-    for (const Dimension* dim : plan.held) {
-        dimensionConstraint(ix, *dim, measure(ix, *dim, x.data()), x.data(), c);
-        cons.push_back(c);
-    }
+    std::vector<Constraint> cons = plan.layout;
+    size_t k = plan.base.size();
+    for (const Dimension* dim : plan.dims) cons[k].value = constraintValue(cons[k], *dim, dim->value, x.data()), ++k;
+    for (size_t h = 0; h < plan.held.size(); ++h, ++k) cons[k].value = constraintMeasure(cons[k], ix, x.data());
 
     const double from = d.kind == DimKind::Angular ? d.unwrapped : d.value;
     const int steps =
@@ -458,12 +475,16 @@ bool SketchEngine::write(Dimension& d, double value)
     double at = from;
     for (int i = 1; i <= steps; ++i) {
         const double next = i == steps ? value : from + (value - from) * i / steps;
-        if (!reach(plan, cons, x, at, next, 0)) return false;  // nothing was stored
+        if (!reach(plan, cons, x, at, next, 0)) {
+            plan.assembliesAt = -1;
+            return false;  // nothing was stored
+        }
         at = next;
     }
     ix.store(sk_, x);
     x_ = std::move(x);
     xValid_ = true;
+    plan.assembliesAt = ++version_;
     d.value = value;
     d.unwrapped = value;
     return true;

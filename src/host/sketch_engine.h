@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace drawing {
@@ -41,7 +42,11 @@ public:
     // Entities were added or removed: forget everything worked out for the old structure.
     void structureChanged();
     // Coordinates changed by someone else (an entity moved by hand).
-    void geometryChanged() { xValid_ = false; }
+    void geometryChanged()
+    {
+        xValid_ = false;
+        ++version_;
+    }
 
     const SketchIndex& index();
     const std::vector<double>& params();
@@ -57,6 +62,11 @@ private:
         std::vector<const Dimension*> held; // reference dimensions held at their measure
         std::vector<bool> unknown;
         std::vector<Block> blocks;  // solving order, unknowns as parameter indices; empty: whole
+        std::vector<Constraint> layout;  // base, driving dimensions, held references
+        // Orientation of each block where the mechanism stands (see Newton), valid while
+        // the geometry is at version `assembliesAt`.
+        mutable std::vector<int> assemblies;
+        mutable long assembliesAt = -1;
     };
     const Plan& planFor(const Dimension& d);
     std::vector<int> componentOf(const std::vector<int>& seeds, const std::vector<Constraint>& all);
@@ -71,7 +81,13 @@ private:
     std::unique_ptr<SketchIndex> ix_;
     std::vector<double> x_;
     bool xValid_ = false;
+    long version_ = 0;  // counts the changes of the geometry
     std::map<std::string, Plan> plans_;
+    struct Shape {
+        bool ok = false;
+        Constraint c;
+    };
+    std::unordered_map<std::uint64_t, Shape> shapes_;  // dimension serial -> its constraint
     bool reference_ = false;
     bool hard_ = false;  // the last step needed more than plain Newton
     Newton newton_;

@@ -167,7 +167,7 @@ TEST_F(Variation, WritePathByHostVersion)
     host->setRevisionNumber("9.1.0");
     journal.clear();
     ASSERT_TRUE(anim->ModifCote(0));
-    EXPECT_EQ(journal, QStringList({"SetSystemValue Theta 1e-06", "SetSystemValue Theta 0"}));
+    EXPECT_EQ(journal.lines(), QStringList({"SetSystemValue Theta 1e-06", "SetSystemValue Theta 0"}));
     EXPECT_EQ(form->Text2->text(), "(0/9)");
 }
 

@@ -7,6 +7,7 @@
 #include "ligne_commande.h"
 #include "mesures.h"
 
+#include <QFileInfo>
 #include <QPointF>
 
 #include <cmath>
@@ -18,7 +19,10 @@ using std::numbers::pi;
 
 namespace {
 
-QString corpus(const char* name) { return QString(FIXTURES_DIR) + "/calculs/corpus/" + name; }
+QString corpus(const char* name)
+{
+    return QFileInfo(name).isAbsolute() ? QString(name) : QString(FIXTURES_DIR) + "/calculs/corpus/" + name;
+}
 
 double rad(double deg) { return deg * pi / 180; }
 double deg(double rad) { return rad * 180 / pi; }
@@ -195,6 +199,65 @@ Expected gears(double v) { Rolling r; r.alpha = v; return r.expected(); }
 Expected rack(double v) { Rolling r; r.beta = v; return r.expected(); }
 Expected wheel(double v) { Rolling r; r.course = v; return r.expected(); }
 
+// --- the examples, with the lengths of examples/generate.py ---------------------------
+
+Expected exampleSliderCrank(double thetaDeg)
+{
+    const double r = 75, l = 225, va = 25, fp = 50;
+    const QPointF O(60, 130);
+    const Frame f{O, 1.5};
+    const double t = rad(thetaDeg);
+    const QPointF A = polar(O, r, t);
+    const QPointF B(O.x() + r * std::cos(t) + std::sqrt(l * l - std::pow(r * std::sin(t), 2)), O.y());
+    const QPointF u = (B - A) / l;
+    const QPointF vA = va * QPointF(-std::sin(t), std::cos(t));
+    const double w = (vA.x() * u.x() + vA.y() * u.y()) / u.x();
+    Expected x;
+    x.dims = {{"Theta", thetaDeg}, {"Xc", dist(O, B) / 1.5}, {"VA", va / 50}, {"VB", std::abs(w) / 50},
+              {"F1", fp / std::abs(u.x()) / 0.1}};
+    f.point(x, "A", A);
+    f.point(x, "B", B);
+    f.point(x, "M", (A + B) / 2);
+    x.parts = {{"1", thetaDeg}, {"2", along(A, B)}};
+    return x;
+}
+
+Expected exampleFourBar(double t)
+{
+    const QPointF O2(120, 110), O4(200, 110);
+    const QPointF A = polar(O2, 30, rad(t));
+    const QPointF B = circles(A, 100, O4, 70, 1);
+    const QPointF C = circles(A, 50, B, 70, 1);
+    Expected x;
+    x.dims = {{"Theta", t}, {"Phi", along(O4, B)}};
+    const Frame f{O2, 1};
+    f.point(x, "A", A);
+    f.point(x, "B", B);
+    f.point(x, "C", C);
+    x.parts = {{"3", along(A, B)}, {"4", along(O4, B)}};
+    return x;
+}
+
+// Gears 01 driven by the first wheel; wheel 3 rolling on the rail, its travel measured
+// from a point of the rail's end.
+struct ExampleWheels {
+    double alpha = 30, course = 180;
+    Expected expected() const
+    {
+        const QPointF C1(110, 170), C2(175, 170), C3(380 - course, 80);
+        const double a2 = 200 - (alpha - 30) * 40 / 25;
+        const double a3 = 90 + deg((course - 180) / 20);
+        Expected x;
+        x.dims = {{"Alpha", alpha}, {"Course", course}, {"Beta", a3}};
+        Frame{C1, 1}.point(x, "P3", polar(C3, 20, rad(a3)));
+        x.parts = {{"1", alpha}, {"2", a2}, {"3", a3}};
+        (void)C2;
+        return x;
+    }
+};
+Expected exampleGears(double v) { ExampleWheels w; w.alpha = v; return w.expected(); }
+Expected exampleRail(double v) { ExampleWheels w; w.course = v; return w.expected(); }
+
 // --- the run and the comparison ------------------------------------------------------
 
 struct Case {
@@ -216,6 +279,10 @@ const Case cases[] = {
     {"roulement.drw", "Alpha", 10, 370, gears},
     {"roulement.drw", "Beta", 60, 420, rack},
     {"roulement.drw", "Course", 130, 230, wheel},
+    {EXAMPLES_DIR "/bielle-manivelle.drw", "Theta", 30, 390, exampleSliderCrank},
+    {EXAMPLES_DIR "/quatre-barres.drw", "Theta", 60, 420, exampleFourBar},
+    {EXAMPLES_DIR "/roues.drw", "Alpha", 30, 390, exampleGears},
+    {EXAMPLES_DIR "/roues.drw", "Course", 180, 100, exampleRail},
 };
 
 double angleGap(double a, double b) { return std::abs(std::remainder(a - b, 360.0)); }
@@ -226,7 +293,7 @@ struct Corpus : HostFixture {
     // Runs the command line on a copy of the drawing; the results as the file holds them.
     app::Etat run(const Case& c, int divisions, bool reference)
     {
-        const QString copy = tmp.filePath(c.drawing);
+        const QString copy = tmp.filePath(QFileInfo(c.drawing).fileName());
         QFile::remove(copy);
         QFile::copy(corpus(c.drawing), copy);
         if (reference) qputenv("ANIMACALC_SOLVEUR", "libslvs");

@@ -113,3 +113,26 @@ TEST_F(Solving, OneWheelTurnsAndNothingElseCreeps)
 }
 
 } // namespace
+
+namespace {
+
+// Where the slider stands still, the ends of the graphical velocity construction meet the
+// slider's point (a projection of zero length): a position like any other.
+TEST_F(Solving, ConstructionPointsMayCoincide)
+{
+    auto doc = open(QString(FIXTURES_DIR) + "/calculs/corpus/bielle-excentree.drw");
+    auto theta = dim(doc, "Theta"), vb = dim(doc, "VB");
+    const double r = 80, l = 240, e = 30;
+    auto projection = [&](double t) {  // the crank pin's velocity along the rod, drawn
+        return -std::sin(t) * std::sqrt(l * l - std::pow(r * std::sin(t) - e, 2)) + std::cos(t) * (e - r * std::sin(t));
+    };
+    double lo = 0, hi = 30 * pi / 180;
+    for (int i = 0; i < 200; ++i) ((projection((lo + hi) / 2) > 0) ? lo : hi) = (lo + hi) / 2;
+    for (double off : {-1e-4, -1e-9, 0.0, 1e-9, 1e-4}) {
+        ASSERT_EQ(drive(theta, lo + off), host::setValueOk) << off;
+        EXPECT_NEAR(theta->SystemValue(), lo + off, 1e-12);
+        EXPECT_LT(vb->Value(), std::abs(off) * 1e3 + 1e-9) << off;
+    }
+}
+
+} // namespace

@@ -69,18 +69,10 @@ def sheet(p, offset):
     return [round(p[0] - offset[0], 9), round(p[1] - offset[1], 9)]
 
 
-def slider_crank():
-    # Real crank 50 mm and rod 150 mm, drawn one and a half times larger (ECHSF 3 for ECHSR 2).
-    r, l = 75.0, 225.0
-    offset = (10.0, 5.0)
-    O = (60.0, 130.0)
-    th = math.radians(30)
-    A = (O[0] + r * math.cos(th), O[1] + r * math.sin(th))
-    xb = r * math.cos(th) + math.sqrt(l * l - (r * math.sin(th)) ** 2)
-    B = (O[0] + xb, O[1])
-    M = ((A[0] + B[0]) / 2, (A[1] + B[1]) / 2)
-    # Velocity of the crank pin: 10 rad/s on a 50 mm crank, 0.5 m/s drawn 25 mm long.
-    va = 25.0
+def construction_points(A, B, l, th, va, fp):
+    """Where the points of the constructions below stand, for a crank at angle th with its
+    pin A, the slider B on a horizontal axis, a rod of length l, the pin's velocity drawn
+    va long and the piston's force fp long."""
     VA = (A[0] - va * math.sin(th), A[1] + va * math.cos(th))
     # Equiprojectivity along the rod: PA is VA projected on AB, PB = PA + (B - A), and VB
     # is on the slider's axis, projected on AB at PB. The projections are drawn as
@@ -95,12 +87,57 @@ def slider_crank():
     n = (-u[1], u[0])
     NA = (PA[0] + 10 * n[0], PA[1] + 10 * n[1])
     NB = (PB[0] + 10 * n[0], PB[1] + 10 * n[1])
-    # Statics: a 500 N gas force on the piston (10 mm for 100 N) taken up by the rod
-    # and the guide: FP = B - 50 x, FR on the rod's line, FR FP vertical.
-    fp = 50.0
+    # Statics: the piston's force taken up by the rod and the guide: FP = B - fp x, FR on
+    # the rod's line, FR FP vertical.
     FP = (B[0] - fp, B[1])
     k = fp / -((A[0] - B[0]) / l)
     FR = (B[0] + k * (A[0] - B[0]) / l, B[1] + k * (A[1] - B[1]) / l)
+    return VA, PA, PB, VB, NA, NB, FP, FR
+
+
+def constructions(axis, V, S):
+    """Segments and relations of a slider-crank O A B (B on the line `axis`) that build the
+    slider's velocity graphically (equiprojectivity along the rod AB, from the crank pin's
+    velocity vA) and the rod's force from the piston's (Fp along the axis, Fr along the rod).
+    """
+    segments = [
+        line("vA", "A", "VA", layer=V), line("nA", "PA", "NA", layer=V, construction=True),
+        line("pp", "PA", "PB", layer=V, construction=True),
+        line("nB", "PB", "NB", layer=V, construction=True), line("vB", "B", "VB", layer=V),
+        line("Fp", "B", "FP", layer=S), line("Fr", "B", "FR", layer=S),
+        line("Fn", "FR", "FP", layer=S),
+    ]
+    relations = [
+        {"type": "perpendicular", "lines": ["vA", "OA"]},
+        {"type": "onLine", "point": "PA", "line": "AB"},
+        {"type": "perpendicular", "lines": ["nA", "AB"]},
+        {"type": "onLine", "point": "VA", "line": "nA"},
+        {"type": "onLine", "point": "PB", "line": "AB"},
+        {"type": "equalLength", "lines": ["pp", "AB"]},
+        {"type": "perpendicular", "lines": ["nB", "AB"]},
+        {"type": "onLine", "point": "VB", "line": "nB"},
+        {"type": "onLine", "point": "VB", "line": axis},
+        {"type": "horizontal", "line": "Fp"},
+        {"type": "parallel", "lines": ["Fr", "AB"]},
+        {"type": "vertical", "line": "Fn"},
+    ]
+    return segments, relations
+
+
+def slider_crank():
+    # Real crank 50 mm and rod 150 mm, drawn one and a half times larger (ECHSF 3 for ECHSR 2).
+    r, l = 75.0, 225.0
+    offset = (10.0, 5.0)
+    O = (60.0, 130.0)
+    th = math.radians(30)
+    A = (O[0] + r * math.cos(th), O[1] + r * math.sin(th))
+    xb = r * math.cos(th) + math.sqrt(l * l - (r * math.sin(th)) ** 2)
+    B = (O[0] + xb, O[1])
+    M = ((A[0] + B[0]) / 2, (A[1] + B[1]) / 2)
+    # Velocity of the crank pin: 10 rad/s on a 50 mm crank, 0.5 m/s drawn 25 mm long; a
+    # 500 N gas force on the piston (10 mm for 100 N).
+    va, fp = 25.0, 50.0
+    VA, PA, PB, VB, NA, NB, FP, FR = construction_points(A, B, l, th, va, fp)
     X = (O[0] + 330.0, O[1])
 
     V, S = "Cinématique_vitesses", "Statique_efforts"
@@ -115,28 +152,11 @@ def slider_crank():
         "segments": [
             line("Ox", "O", "X", construction=True),
             line("OA", "O", "A"), line("AB", "A", "B"),
-            line("vA", "A", "VA", layer=V), line("nA", "PA", "NA", layer=V, construction=True),
-            line("pp", "PA", "PB", layer=V, construction=True),
-            line("nB", "PB", "NB", layer=V, construction=True), line("vB", "B", "VB", layer=V),
-            line("Fp", "B", "FP", layer=S), line("Fr", "B", "FR", layer=S),
-            line("Fn", "FR", "FP", layer=S),
-        ],
+        ] + constructions("Ox", V, S)[0],
         "relations": [
             {"type": "onLine", "point": "B", "line": "Ox"},
             {"type": "midpoint", "point": "M", "line": "AB"},
-            {"type": "perpendicular", "lines": ["vA", "OA"]},
-            {"type": "onLine", "point": "PA", "line": "AB"},
-            {"type": "perpendicular", "lines": ["nA", "AB"]},
-            {"type": "onLine", "point": "VA", "line": "nA"},
-            {"type": "onLine", "point": "PB", "line": "AB"},
-            {"type": "equalLength", "lines": ["pp", "AB"]},
-            {"type": "perpendicular", "lines": ["nB", "AB"]},
-            {"type": "onLine", "point": "VB", "line": "nB"},
-            {"type": "onLine", "point": "VB", "line": "Ox"},
-            {"type": "horizontal", "line": "Fp"},
-            {"type": "parallel", "lines": ["Fr", "AB"]},
-            {"type": "vertical", "line": "Fn"},
-        ],
+        ] + constructions("Ox", V, S)[1],
         "dimensions": [
             dim("Theta", "angular", ["Ox", "OA"], sheet((O[0] + 45, O[1] + 14), offset),
                 "Cotes_param", decimals=1),
@@ -352,8 +372,8 @@ def part():
             "layers": [], "currentLayer": ""}
 
 
-def write(name, content):
-    with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
+def write(name, content, folder=HERE):
+    with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
         json.dump(content, f, ensure_ascii=False, indent="\t")
         f.write("\n")
 

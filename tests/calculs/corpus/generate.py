@@ -11,6 +11,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "examples"))
+import generate as examples  # noqa: E402
 from generate import layer, pt, line, dim, note, drawing  # noqa: E402
 
 V, S, R = "Cinématique_vitesses", "Statique_efforts", "RSG_Relations"
@@ -40,12 +41,7 @@ def sheet(p, offset=(0, 0)):
 
 def circles(c0, r0, c1, r1, sign):
     """Intersection of two circles, on the left of c0 -> c1 for sign 1, on the right for -1."""
-    dx, dy = c1[0] - c0[0], c1[1] - c0[1]
-    d = math.hypot(dx, dy)
-    a = (r0 * r0 - r1 * r1 + d * d) / (2 * d)
-    h = math.sqrt(r0 * r0 - a * a)
-    mx, my = c0[0] + a * dx / d, c0[1] + a * dy / d
-    return (mx - sign * h * dy / d, my + sign * h * dx / d)
+    return examples.circles(c0, r0, c1, r1, sign == 1)
 
 
 def sketch(points, segments, relations, dimensions, notes):
@@ -63,19 +59,7 @@ def offset_slider_crank():
     th = math.radians(30)
     A = (O[0] + r * math.cos(th), O[1] + r * math.sin(th))
     B = (O[0] + r * math.cos(th) + math.sqrt(l * l - (r * math.sin(th) - e) ** 2), O[1] + e)
-    u = ((B[0] - A[0]) / l, (B[1] - A[1]) / l)
-    VA = (A[0] - va * math.sin(th), A[1] + va * math.cos(th))
-    t = (VA[0] - A[0]) * u[0] + (VA[1] - A[1]) * u[1]
-    PA = (A[0] + t * u[0], A[1] + t * u[1])
-    PB = (PA[0] + B[0] - A[0], PA[1] + B[1] - A[1])
-    w = ((PB[0] - B[0]) * u[0] + (PB[1] - B[1]) * u[1]) / u[0]
-    VB = (B[0] + w, B[1])
-    n = (-u[1], u[0])
-    NA = (PA[0] + 10 * n[0], PA[1] + 10 * n[1])
-    NB = (PB[0] + 10 * n[0], PB[1] + 10 * n[1])
-    FP = (B[0] - fp, B[1])
-    k = fp / u[0]
-    FR = (B[0] - k * u[0], B[1] - k * u[1])
+    VA, PA, PB, VB, NA, NB, FP, FR = examples.construction_points(A, B, l, th, va, fp)
     sk = sketch(
         [pt("O", *O, layer="Origine", fixed=True), pt("X", O[0] + 60, O[1], fixed=True),
          pt("G1", O[0] - 60, O[1] + e, fixed=True), pt("G2", O[0] + 400, O[1] + e, fixed=True),
@@ -83,25 +67,8 @@ def offset_slider_crank():
          pt("PB", *PB, layer=V), pt("VB", *VB, layer=V), pt("NA", *NA, layer=V),
          pt("NB", *NB, layer=V), pt("FP", *FP, layer=S), pt("FR", *FR, layer=S)],
         [line("Ox", "O", "X", construction=True), line("Axe", "G1", "G2", construction=True),
-         line("OA", "O", "A"), line("AB", "A", "B"),
-         line("vA", "A", "VA", layer=V), line("nA", "PA", "NA", layer=V, construction=True),
-         line("pp", "PA", "PB", layer=V, construction=True),
-         line("nB", "PB", "NB", layer=V, construction=True), line("vB", "B", "VB", layer=V),
-         line("Fp", "B", "FP", layer=S), line("Fr", "B", "FR", layer=S),
-         line("Fn", "FR", "FP", layer=S)],
-        [{"type": "onLine", "point": "B", "line": "Axe"},
-         {"type": "perpendicular", "lines": ["vA", "OA"]},
-         {"type": "onLine", "point": "PA", "line": "AB"},
-         {"type": "perpendicular", "lines": ["nA", "AB"]},
-         {"type": "onLine", "point": "VA", "line": "nA"},
-         {"type": "onLine", "point": "PB", "line": "AB"},
-         {"type": "equalLength", "lines": ["pp", "AB"]},
-         {"type": "perpendicular", "lines": ["nB", "AB"]},
-         {"type": "onLine", "point": "VB", "line": "nB"},
-         {"type": "onLine", "point": "VB", "line": "Axe"},
-         {"type": "horizontal", "line": "Fp"},
-         {"type": "parallel", "lines": ["Fr", "AB"]},
-         {"type": "vertical", "line": "Fn"}],
+         line("OA", "O", "A"), line("AB", "A", "B")] + examples.constructions("Axe", V, S)[0],
+        [{"type": "onLine", "point": "B", "line": "Axe"}] + examples.constructions("Axe", V, S)[1],
         [param("Theta", "angular", ["Ox", "OA"]), param("Xb", "linear", ["O", "B"]),
          geom("L1", "OA", r), geom("L2", "AB", l), geom("LvA", "vA", va), geom("LFp", "Fp", fp),
          geom("LnA", "nA", 10.0), geom("LnB", "nB", 10.0),
@@ -318,10 +285,7 @@ def rolling():
 
 
 def write(name, content):
-    import json
-    with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
-        json.dump(content, f, ensure_ascii=False, indent="\t")
-        f.write("\n")
+    examples.write(name, content, HERE)
 
 
 if __name__ == "__main__":

@@ -61,6 +61,7 @@ public:
     double GetCote(int k) const;
 
     // Player.
+    bool pasAPas(int i);  // a step of a play: drive, slider, notes, frame
     void toucheCliquee(const QString& key);
     void montrePosition(bool avant);  // shows the slider's position
     bool enLecture() const { return enLecture_; }
@@ -79,7 +80,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;  // boxes validated when left
 
 private:
-    bool pasAPas(int i);  // a step of a play: drive, slider, notes, frame
     void joue(bool avant);
     void finNormale();
     void finArret();

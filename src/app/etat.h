@@ -85,6 +85,10 @@ struct Etat {
     QString FichierCalculs;  // the results file beside the drawing
 
     bool EnregEnCours = false;  // a recording is under way
+    int NbImages = 0;                  // frames asked of the host in this recording
+    int LargImage = 0, HautImage = 0;  // their size in pixels
+    QString RepImages;                 // the frames folder, ends with a separator
+    bool CaptureArretee = false;       // a frame could not be written: no more are taken
 
     std::vector<CoteCalcul> CotesCalcul;
     std::vector<ReperePoint> ReperesPoints;

@@ -1,15 +1,24 @@
 // The program's command-line mode: the same code as the tool window, driven without
-// showing any window.
+// showing any window. Every command word shares one parser, one help and the exit
+// statuses 0 success, 1 refused or failed, 2 wrong arguments.
 //   animacalc calcul DESSIN --cote NOM --ini V (--fin V | --incr V) --div N
+//   animacalc film DESSIN --cote NOM --ini V (--fin V | --incr V) --div N [--taille LxH]
+//                  [--ips N] [--format avi|avi-brut|avi-msvideo1|mp4|gif] [--sortie FILM]
 #pragma once
 
 #include <QStringList>
 
 namespace app {
 
-// Exit status: 0 success, 1 refused or failed, 2 wrong arguments.
+// Whether a first argument is a command word.
+bool estMotDeCommande(const QString& mot);
+// Runs a command: its word first, then its arguments.
+int commande(const QStringList& arguments);
+// The words without their word (as commande() after it).
 int commandeCalcul(const QStringList& arguments);
-QString aideCalcul();
+int commandeFilm(const QStringList& arguments);
+// The help of every word.
+QString aideLigneCommande();
 // Only the program's own messages reach the standard error (call before the application).
 void silencieux();
 

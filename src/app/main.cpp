@@ -13,14 +13,14 @@
 int main(int argc, char** argv)
 {
     // The command-line mode shows no window: it needs no display.
-    const bool calcul = argc > 1 && QByteArray(argv[1]) == "calcul";
-    if (calcul && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (calcul) app::silencieux();
+    const bool ligne = argc > 1 && app::estMotDeCommande(QString::fromLocal8Bit(argv[1]));
+    if (ligne && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (ligne) app::silencieux();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("animacalc");
     QApplication::setApplicationVersion(ANIMACALC_VERSION);
     const QStringList args = QApplication::arguments().mid(1);
-    if (calcul) return app::commandeCalcul(args.mid(1));
+    if (ligne) return app::commande(args);
     if (args.contains("--version")) {
         QTextStream(stdout) << "animacalc " << ANIMACALC_VERSION << "\n";
         return 0;
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         QTextStream(stdout) << "Usage : animacalc [DESSIN.drw ...]\n"
                                "Ouvre les dessins dans la fenêtre de dessin, le dernier actif, "
                                "et la fenêtre « Animation et calculs » au-dessus.\n\n"
-                            << app::aideCalcul();
+                            << app::aideLigneCommande();
         return 0;
     }
 

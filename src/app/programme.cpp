@@ -1,6 +1,7 @@
 #include "programme.h"
 #include "animation.h"
 #include "calcul.h"
+#include "enregistrement.h"
 #include "module_rsg.h"
 
 #include <QLocale>
@@ -41,6 +42,8 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
                                  [this](int k) { animation_->montreTextes(k); },
                                  [this] { relations_.nouvelleSerie(); }});
     animation_->calculPossible = true;
+    enregistrement_ = new recording::Enregistrement(f);
+    animation_->EnregImage = [this] { enregistrement_->EnregImage(); };
 }
 
 Programme::~Programme() = default;

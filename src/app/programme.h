@@ -13,6 +13,9 @@ class Animation;
 namespace calculs {
 class Calcul;
 }
+namespace recording {
+class Enregistrement;
+}
 
 namespace app {
 
@@ -24,12 +27,14 @@ public:
     animation::Animation& animation() { return *animation_; }
     relations::Relations& relations() { return relations_; }
     calculs::Calcul& calcul() { return *calcul_; }
+    recording::Enregistrement& enregistrement() { return *enregistrement_; }
 
 private:
     std::unique_ptr<Form1> form_;
     animation::Animation* animation_;  // owned by the window
     relations::Relations relations_;
     std::unique_ptr<calculs::Calcul> calcul_;
+    recording::Enregistrement* enregistrement_;  // owned by the window
 };
 
 } // namespace app

@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
+#include <QFile>
+
+#include <cstring>
 #include <QtEndian>
 
 #include <cmath>
@@ -371,11 +373,11 @@ QImage renderSheet(DrawingDoc& doc, QSize size)
 bool writeBmp(const QImage& image, const QString& path)
 {
     if (image.isNull()) return false;
-    const QImage img = image.convertToFormat(QImage::Format_RGB888);
+    const QImage img = image.convertToFormat(QImage::Format_BGR888);  // a bitmap's byte order
     const int w = img.width(), h = img.height();
     const int stride = (w * 3 + 3) & ~3;
     const quint32 dataSize = quint32(stride) * quint32(h);
-    QByteArray out(54, '\0');
+    QByteArray out(54 + qsizetype(dataSize), '\0');
     auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, out.data() + at); };
     auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, out.data() + at); };
     out[0] = 'B';
@@ -390,21 +392,15 @@ bool writeBmp(const QImage& image, const QString& path)
     put32(34, dataSize);
     put32(38, 3780);  // 96 dpi
     put32(42, 3780);
-    out.reserve(54 + int(dataSize));
-    QByteArray row(stride, '\0');
-    for (int y = h - 1; y >= 0; --y) {
-        const uchar* src = img.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = char(src[3 * x + 2]);  // BGR
-            row[3 * x + 1] = char(src[3 * x + 1]);
-            row[3 * x + 2] = char(src[3 * x]);
-        }
-        out += row;
-    }
-    QSaveFile f(path);
+    char* row = out.data() + 54;
+    for (int y = h - 1; y >= 0; --y, row += stride) std::memcpy(row, img.constScanLine(y), size_t(w) * 3);
+    // A frame among many: written in place, and removed when it could not be written whole.
+    QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(out) != out.size()) return false;
-    return f.commit();
+    if (f.write(out) == out.size() && f.flush()) return true;
+    f.close();
+    f.remove();
+    return false;
 }
 
 } // namespace drawing

@@ -28,7 +28,7 @@ QImage renderSheet(DrawingDoc& doc, QSize size);
 struct Selected;
 Selected hitTest(DrawingDoc& doc, const QTransform& sheetToDevice, QPointF devicePoint);
 
-// Writes a 24-bit uncompressed BMP, atomically. False when the file cannot be written.
+// Writes a 24-bit uncompressed BMP. False, and no file left, when it cannot be written whole.
 bool writeBmp(const QImage& image, const QString& path);
 
 } // namespace drawing

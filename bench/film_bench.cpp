@@ -1,0 +1,106 @@
+// Films of 1000 frames at 640 x 480, MPEG-4 (DivX) in an AVI and H.264 in an MP4, written
+// by the program from the host's frames, against the ffmpeg command line on the same
+// frames in the same run; and the host's capture of one frame. Medians over repetitions.
+#include "drawing_host.h"
+#include "film.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 1000, kWidth = 640, kHeight = 480;
+
+double seconds(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/";
+
+    // The frames, captured by the host as the player would have them.
+    auto host = drawing::DrawingHost::create();
+    auto doc = host->open(EXAMPLES_DIR "/bielle-manivelle.drw");
+    host::Ptr<host::Dimension> theta;
+    for (auto d = doc->GetFirstView()->GetFirstDisplayDimension3(); d; d = d->GetNext())
+        if (d->GetDimension()->Name() == "Theta") theta = d->GetDimension();
+    std::vector<double> capture;
+    QStringList frames;
+    for (int i = 1; i <= kFrames; ++i) {
+        theta->SetDrivenState(2);
+        theta->SetSystemValue3(2 * M_PI * i / kFrames, 1, {});
+        theta->SetDrivenState(1);
+        frames << dir + QString("Image_%1.bmp").arg(i, 3, 10, QChar('0'));
+        capture.push_back(seconds([&] { doc->saveBMP(frames.back(), kWidth, kHeight); }));
+    }
+    std::printf("capture of a %d x %d frame by the host: %.2f ms (median of %d)\n", kWidth, kHeight,
+                1e3 * median(capture), kFrames);
+
+    struct Cas {
+        const char* what;
+        recording::FormatFilm format;
+        const char* file;
+        QStringList ffmpeg;
+    };
+    const Cas cases[] = {
+        {"MPEG-4 (DivX) AVI", recording::FormatFilm::AviDivx, "film.avi",
+         {"-c:v", "mpeg4", "-vtag", "DIVX", "-q:v", "3", "-pix_fmt", "yuv420p"}},
+        {"H.264 MP4", recording::FormatFilm::Mp4, "film.mp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+    };
+    QProcess version;
+    version.start("ffmpeg", {"-version"});
+    const bool cli = version.waitForFinished() && version.exitStatus() == QProcess::NormalExit && version.exitCode() == 0;
+    bool good = true;
+    for (const auto& c : cases) {
+        std::vector<double> own, command;
+        for (int r = 0; r < 3; ++r) {
+            recording::ParametresFilm p;
+            p.images = frames;
+            p.chemin = dir + c.file;
+            p.ips = 24;
+            p.format = c.format;
+            QString why;
+            own.push_back(seconds([&] {
+                if (!recording::ecritFilm(p, {}, &why)) std::fprintf(stderr, "%s\n", qPrintable(why));
+            }));
+            if (!cli) continue;
+            QStringList args = {"-y", "-loglevel", "error", "-framerate", "24", "-start_number", "1",
+                                "-i", dir + "Image_%03d.bmp"};
+            args << c.ffmpeg << dir + "cli-" + c.file;
+            command.push_back(seconds([&] { QProcess::execute("ffmpeg", args); }));
+        }
+        std::printf("%s, %d frames: program %.2f s", c.what, kFrames, median(own));
+        if (cli) {
+            const double ratio = median(own) / median(command);
+            std::printf(", ffmpeg command line %.2f s, ratio %.2f\n", median(command), ratio);
+            good = good && ratio <= 1.0;
+        } else {
+            std::printf(" (no ffmpeg command line to compare with)\n");
+        }
+    }
+    return good && median(capture) <= 0.005 ? 0 : 3;
+}

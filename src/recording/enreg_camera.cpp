@@ -1,0 +1,264 @@
+// The film dialog: the film named after the drawing, its frame rate and format, and the
+// film written from the frames of the recording.
+#include "capture.h"
+#include "dialogues.h"
+#include "form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace recording {
+
+namespace {
+
+const char* const kFormats[] = {"AVI non compressé", "AVI compressé Microsoft video 1", "AVI compressé Divx",
+                                "AVI, choix d'un autre codec", "MP4 (H.264)", "GIF animé"};
+
+} // namespace
+
+EnregCamera::EnregCamera(app::Form1& form) : QDialog(nullptr), f_(form)
+{
+    setObjectName("EnregCamera");
+    setWindowTitle(" Enregistrement de l'animation");
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto nomme = [](auto* w, const char* nom) {
+        w->setObjectName(nom);
+        return w;
+    };
+    auto* g = new QGridLayout(this);
+    Label1 = nomme(new QLabel("Nom du fichier AVI :"), "Label1");
+    Nomavi = nomme(new QLineEdit, "Nomavi");
+    Modif = nomme(new QToolButton, "Modif");
+    Modif->setText("…");
+    Modif->setToolTip("Choisir le fichier du film");
+    RepAvi = nomme(new QLineEdit, "RepAvi");
+    RepAvi->setReadOnly(true);
+    RepAvi->setStyleSheet("background: #d4d0c8;");
+    LabelFormat = nomme(new QLabel("Format :"), "LabelFormat");
+    Format = nomme(new QComboBox, "Format");
+    for (const char* t : kFormats) Format->addItem(t);
+    Label2 = nomme(new QLabel("Images par seconde :"), "Label2");
+    txtFPS = nomme(new QLineEdit("24"), "txtFPS");
+    txtFPS->setAlignment(Qt::AlignCenter);
+    Label3 = nomme(new QLabel("Nombre d'images :"), "Label3");
+    Nbimg = nomme(new QLineEdit, "Nbimg");
+    Nbimg->setEnabled(false);
+    Nbimg->setAlignment(Qt::AlignCenter);
+    Progression = nomme(new QProgressBar, "Progression");
+    Progression->setTextVisible(false);
+    Progression->setValue(0);
+    Annuler = nomme(new QPushButton("Annuler"), "Annuler");
+    Enregistrer = nomme(new QPushButton("Enregistrer"), "Enregistrer");
+    g->addWidget(Label1, 0, 0, 1, 2);
+    g->addWidget(Nomavi, 1, 0);
+    g->addWidget(Modif, 1, 1);
+    g->addWidget(RepAvi, 2, 0, 1, 2);
+    g->addWidget(LabelFormat, 3, 0, 1, 2);
+    g->addWidget(Format, 4, 0, 1, 2);
+    auto* ligne = new QGridLayout;
+    ligne->addWidget(Label2, 0, 0);
+    ligne->addWidget(txtFPS, 0, 1);
+    ligne->addWidget(Label3, 1, 0);
+    ligne->addWidget(Nbimg, 1, 1);
+    g->addLayout(ligne, 5, 0, 1, 2);
+    g->addWidget(Progression, 6, 0, 1, 2);
+    auto* boutons = new QGridLayout;
+    boutons->addWidget(Annuler, 0, 0);
+    boutons->addWidget(Enregistrer, 0, 1);
+    g->addLayout(boutons, 7, 0, 1, 2);
+    // Held outside the visible area, as the commands use them.
+    ChemFichAvi = nomme(new QLineEdit(this), "ChemFichAvi");
+    ChemFichAvi->hide();
+    const char* captions[4] = {"non compressé", "compressé Microsoft video 1", "compressé Divx", "choix d'un autre codec"};
+    for (int i = 0; i < 4; ++i) {
+        OpCompr[i] = new QRadioButton(captions[i], this);
+        OpCompr[i]->setObjectName(QString("OpCompr%1").arg(i));
+        OpCompr[i]->hide();
+    }
+    Iml = nomme(new QLabel(this), "Iml");
+    Iml->hide();
+
+    choisitCodec = [this](const QList<QPair<QString, QString>>& codecs) {
+        QStringList noms;
+        int defaut = 0;
+        for (const auto& [nom, description] : codecs) {
+            if (nom == "mpeg4") defaut = int(noms.size());
+            noms << nom + " — " + description;
+        }
+        bool ok = false;
+        const QString choisi =
+            QInputDialog::getItem(this, " Compression vidéo", "Codec du film AVI :", noms, defaut, false, &ok);
+        return ok ? choisi.section(" — ", 0, 0) : QString();
+    };
+    connect(Nomavi, &QLineEdit::textEdited, this, [this](const QString& t) { ChemFichAvi->setText(RepAvi->text() + t); });
+    connect(Format, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && i < 4) OpCompr[i]->setChecked(true);
+        metExtension();
+    });
+    connect(Modif, &QToolButton::clicked, this, [this] { choisitFichier(); });
+    connect(Annuler, &QPushButton::clicked, this, [this] {
+        if (enCours_) annule_ = true;
+        else ferme();
+    });
+    connect(Enregistrer, &QPushButton::clicked, this, [this] { enregistre(); });
+    Format->setCurrentIndex(3);
+    OpCompr[3]->setChecked(true);
+    propose();
+}
+
+FormatFilm EnregCamera::format() const
+{
+    switch (Format->currentIndex()) {
+    case 0: return FormatFilm::AviBrut;
+    case 1: return FormatFilm::AviMsVideo1;
+    case 2: return FormatFilm::AviDivx;
+    case 4: return FormatFilm::Mp4;
+    case 5: return FormatFilm::Gif;
+    default: return FormatFilm::AviCodec;
+    }
+}
+
+void EnregCamera::propose()
+{
+    auto& e = f_.etat();
+    QString base = e.swDessin ? e.swDessin->GetPathName() : QString();
+    if (base.toUpper().endsWith(".DRW")) base.chop(4);
+    else base.clear();
+    const int coupe = int(base.lastIndexOf(QDir::separator())) + 1;
+    RepAvi->setText(base.left(coupe));
+    Nomavi->setText(base.mid(coupe) + extensionFilm(format()));
+    ChemFichAvi->setText(base + extensionFilm(format()));
+    Nbimg->setText(QString::number(e.NbImages));
+    Enregistrer->setEnabled(e.NbImages != 0);
+    if (e.NbImages == 0)
+        f_.services().messages.affiche("Aucune image enregistrée. Création du fichier animation impossible.",
+                                       app::Icone::Information, "Attention");
+}
+
+void EnregCamera::metExtension()
+{
+    // The film's name follows the format chosen.
+    const QString ext = extensionFilm(format());
+    QString nom = Nomavi->text();
+    static const QRegularExpression connue("\\.(avi|mp4|gif)$", QRegularExpression::CaseInsensitiveOption);
+    nom.replace(connue, QString());
+    Nomavi->setText(nom + ext);
+    ChemFichAvi->setText(RepAvi->text() + Nomavi->text());
+}
+
+void EnregCamera::choisitFichier()
+{
+    const QString chemin = f_.services().choisisseur.enregistrer("Enregistrement fichier vidéo", ChemFichAvi->text(),
+                                                                  "Fichiers vidéo (*.avi *.mp4 *.gif)");
+    if (chemin.isEmpty()) return;
+    const QFileInfo info(chemin);
+    RepAvi->setText(QDir::toNativeSeparators(info.absolutePath()) + QDir::separator());
+    Nomavi->setText(info.fileName());
+    ChemFichAvi->setText(RepAvi->text() + info.fileName());
+}
+
+int EnregCamera::ips()
+{
+    // The number at the start of the box.
+    static const QRegularExpression debut("^\\s*([-+]?\\d*(?:[.,]\\d*)?)");
+    const QString nombre = debut.match(txtFPS->text()).captured(1).replace(',', '.');
+    bool ok = false;
+    const double v = nombre.toDouble(&ok);
+    if (!ok || v < 1 || v > 30) {
+        txtFPS->setText("24");
+        return 24;
+    }
+    return int(std::nearbyint(v));  // a half to the even number
+}
+
+bool EnregCamera::enregistre()
+{
+    if (enCours_) return false;
+    auto& messages = f_.services().messages;
+    auto& e = f_.etat();
+    if (e.NbImages == 0) return false;
+    const QString chemin = ChemFichAvi->text();
+    if (QFileInfo::exists(chemin) &&
+        messages.affiche("Ce fichier existe déjà. Voulez-vous le remplacer ?", app::Icone::Question, "Attention",
+                         app::Boutons::OuiNon) != app::Reponse::Oui)
+        return false;
+    ParametresFilm p;
+    p.images = imagesEnregistrees(e);
+    p.chemin = chemin;
+    p.ips = ips();
+    p.format = format();
+    if (p.format == FormatFilm::AviCodec) {
+        p.codec = choisitCodec ? choisitCodec(encodeursAvi()) : QString("mpeg4");
+        if (p.codec.isEmpty()) return false;  // the codec choice cancelled: nothing said
+    }
+    enCours_ = true;
+    annule_ = false;
+    Enregistrer->setEnabled(false);
+    Progression->setRange(0, int(p.images.size()));
+    QString erreur;
+    const bool ok = ecritFilm(
+        p,
+        [this](int fait, int) {
+            Progression->setValue(fait);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QApplication::processEvents();  // "Annuler" may stop the writing
+            return !annule_;
+        },
+        &erreur);
+    enCours_ = false;
+    Enregistrer->setEnabled(true);
+    Progression->setValue(0);
+    if (!ok) {
+        if (!erreur.isEmpty()) messages.affiche(erreur, app::Icone::Critique, QString());
+        return false;
+    }
+    messages.affiche("Enregistrement effectué avec succès.", app::Icone::Information, "Enregistrement OK");
+    ferme();
+    return true;
+}
+
+void EnregCamera::ferme()
+{
+    termine();
+    close();
+}
+
+void EnregCamera::termine()
+{
+    fini_ = true;
+    auto& e = f_.etat();
+    e.EnregEnCours = false;
+    e.CaptureArretee = false;
+    f_.touche("Camera")->setChecked(false);
+    f_.setEnabled(true);
+    f_.show();
+}
+
+void EnregCamera::closeEvent(QCloseEvent* ev)
+{
+    if (enCours_) {  // the film is being written: "Annuler" stops it first
+        annule_ = true;
+        ev->ignore();
+        return;
+    }
+    if (!fini_) termine();  // closed by its frame: as "Annuler"
+    QDialog::closeEvent(ev);
+}
+
+} // namespace recording

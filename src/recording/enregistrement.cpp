@@ -1,0 +1,57 @@
+#include "enregistrement.h"
+#include "capture.h"
+#include "dialogues.h"
+#include "form1.h"
+
+#include <QAction>
+
+namespace recording {
+
+Enregistrement::Enregistrement(app::Form1& form) : QObject(&form), f_(form)
+{
+    connect(f_.touche("Camera"), &QAction::triggered, this, [this](bool presse) {
+        if (presse) cameraPressee();
+        else cameraRelachee();
+    });
+}
+
+Enregistrement::~Enregistrement()
+{
+    delete init_.data();
+    delete film_.data();
+}
+
+void Enregistrement::EnregImage()
+{
+    recording::EnregImage(f_.etat(), [this](const QString& texte) {
+        f_.services().messages.affiche(texte, app::Icone::Exclamation, "Enregistrement interrompu");
+    });
+}
+
+void Enregistrement::place(QWidget* dialogue)
+{
+    f_.parqueFocus();
+    f_.setEnabled(false);
+    dialogue->move(f_.pos() + f_.Toolbar3->pos() + QPoint(0, app::px(300)));
+    dialogue->show();
+}
+
+void Enregistrement::cameraPressee()
+{
+    if (init_) init_->close();
+    init_ = new InitCamera(f_);
+    place(init_);
+}
+
+void Enregistrement::cameraRelachee()
+{
+    if (!f_.etat().EnregEnCours) return;
+    if (film_) film_->close();
+    // While the film dialog is open the recording stays on and the key pressed: no frame
+    // is added (the tool window is disabled).
+    f_.touche("Camera")->setChecked(true);
+    film_ = new EnregCamera(f_);
+    place(film_);
+}
+
+} // namespace recording

@@ -1,0 +1,259 @@
+#include "film.h"
+#include "cdib.h"
+#include "palette.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <future>
+#include <memory>
+
+namespace recording {
+
+namespace {
+
+// What each format asks of FFmpeg.
+struct Choix {
+    const char* conteneur;
+    QString encodeur;
+    AVPixelFormat pixels;
+    unsigned tag = 0;
+};
+
+Choix choix(const ParametresFilm& p)
+{
+    switch (p.format) {
+    case FormatFilm::AviBrut: return {"avi", "rawvideo", AV_PIX_FMT_BGR24};
+    case FormatFilm::AviMsVideo1: return {"avi", "msvideo1", AV_PIX_FMT_RGB555LE};
+    case FormatFilm::AviDivx: return {"avi", "mpeg4", AV_PIX_FMT_YUV420P, MKTAG('D', 'I', 'V', 'X')};
+    case FormatFilm::AviCodec: return {"avi", p.codec, AV_PIX_FMT_NONE};
+    case FormatFilm::Mp4: return {"mp4", "libx264", AV_PIX_FMT_YUV420P};
+    case FormatFilm::Gif: return {"gif", "gif", AV_PIX_FMT_PAL8};
+    }
+    return {"avi", "mpeg4", AV_PIX_FMT_YUV420P};
+}
+
+QString texteErreur(int code)
+{
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buf, sizeof buf);
+    return QString::fromLocal8Bit(buf);
+}
+
+struct Liberation {
+    AVFormatContext* oc = nullptr;
+    AVCodecContext* c = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* pkt = nullptr;
+    SwsContext* sws = nullptr;
+    ~Liberation()
+    {
+        sws_freeContext(sws);
+        av_packet_free(&pkt);
+        av_frame_free(&frame);
+        avcodec_free_context(&c);
+        if (oc && oc->pb) avio_closep(&oc->pb);
+        avformat_free_context(oc);
+    }
+};
+
+} // namespace
+
+QList<QPair<QString, QString>> encodeursAvi()
+{
+    QList<QPair<QString, QString>> out;
+    const AVOutputFormat* avi = av_guess_format("avi", nullptr, nullptr);
+    void* it = nullptr;
+    while (const AVCodec* c = av_codec_iterate(&it)) {
+        if (!av_codec_is_encoder(c) || c->type != AVMEDIA_TYPE_VIDEO) continue;
+        // Encoders that need a graphics card or a helper of their own are left out.
+        if (c->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE | AV_CODEC_CAP_HYBRID)) continue;
+        if (QByteArray(c->name).contains('_')) continue;  // h264_vaapi, mjpeg_qsv...
+        if (avformat_query_codec(avi, c->id, FF_COMPLIANCE_NORMAL) != 1) continue;
+        out.append({QString::fromLatin1(c->name), QString::fromUtf8(c->long_name ? c->long_name : c->name)});
+    }
+    return out;
+}
+
+QString extensionFilm(FormatFilm format)
+{
+    switch (format) {
+    case FormatFilm::Mp4: return ".mp4";
+    case FormatFilm::Gif: return ".gif";
+    default: return ".avi";
+    }
+}
+
+bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& avance, QString* erreur)
+{
+    auto echec = [&](const QString& texte) {
+        if (erreur) *erreur = texte;
+        return false;
+    };
+    if (p.images.isEmpty()) return echec("Aucune image enregistrée. Création du fichier animation impossible.");
+    av_log_set_level(AV_LOG_QUIET);  // what goes wrong is told in French, once
+    QString lu;
+    cDIB premiere([&](const QString& t, const QString&) { lu = t; });
+    if (!premiere.CreateFromFile(p.images.first())) return echec(lu + "\r\nImpossible de charger l'image !");
+    const int largeur = premiere.Width(), hauteur = std::abs(premiere.Height());
+    const Choix ch = choix(p);
+    const AVCodec* codec = avcodec_find_encoder_by_name(ch.encodeur.toLatin1().constData());
+    if (!codec) return echec("Le codec vidéo « " + ch.encodeur + " » n'est pas installé.");
+    AVPixelFormat pixels = ch.pixels;
+    if (pixels == AV_PIX_FMT_NONE && codec->pix_fmts) {
+        pixels = avcodec_find_best_pix_fmt_of_list(codec->pix_fmts, AV_PIX_FMT_BGR24, 0, nullptr);
+        if (pixels == AV_PIX_FMT_NONE) pixels = codec->pix_fmts[0];
+    }
+    if (pixels == AV_PIX_FMT_NONE) pixels = AV_PIX_FMT_BGR24;  // an encoder that takes any
+    // Sizes the encoders can take: Microsoft Video 1 works on blocks of 4 by 4; the
+    // sub-sampled colours of MPEG-4 and H.264 on 2 by 2 (a last odd row or column is left).
+    int w = largeur, h = hauteur;
+    if (p.format == FormatFilm::AviMsVideo1 && (w % 4 || h % 4))
+        return echec(QString("Le codec Microsoft Video 1 demande des images dont la largeur et la hauteur sont des "
+                             "multiples de 4 (ici %1 x %2 pixels).").arg(w).arg(h));
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(pixels);
+    if (desc && (desc->log2_chroma_w || desc->log2_chroma_h)) {
+        w &= ~((1 << desc->log2_chroma_w) - 1);
+        h &= ~((1 << desc->log2_chroma_h) - 1);
+        if (w == 0 || h == 0) return echec(QString("Images trop petites pour ce codec (%1 x %2 pixels).").arg(largeur).arg(hauteur));
+    }
+    const int ips = std::clamp(p.ips, 1, 1000);
+
+    // The film goes to a temporary file beside its place.
+    const QFileInfo cible(p.chemin);
+    if (!QDir(cible.absolutePath()).exists())
+        return echec("Le dossier « " + QDir::toNativeSeparators(cible.absolutePath()) + " » n'existe pas.");
+    QTemporaryFile temporaire(cible.absolutePath() + "/." + cible.completeBaseName() + "-XXXXXX.tmp");
+    if (!temporaire.open()) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
+    temporaire.close();
+    const QByteArray nomTemporaire = QFile::encodeName(temporaire.fileName());
+
+    Liberation l;
+    int r = avformat_alloc_output_context2(&l.oc, nullptr, ch.conteneur, nomTemporaire.constData());
+    if (r < 0 || !l.oc) return echec("Problème création vidéo (" + texteErreur(r) + ").");
+    AVStream* st = avformat_new_stream(l.oc, nullptr);
+    l.c = avcodec_alloc_context3(codec);
+    if (!st || !l.c) return echec("Problème création vidéo.");
+    l.c->width = w;
+    l.c->height = h;
+    l.c->pix_fmt = pixels;
+    l.c->time_base = {1, ips};
+    l.c->framerate = {ips, 1};
+    l.c->thread_count = 0;  // as many threads as the encoder can use
+    if (ch.tag) l.c->codec_tag = ch.tag;
+    if (p.format == FormatFilm::AviDivx) {
+        // A fixed, fine quantiser: thin lines and small texts stay readable.
+        l.c->flags |= AV_CODEC_FLAG_QSCALE;
+        l.c->global_quality = FF_QP2LAMBDA * 3;
+    }
+    if (l.oc->oformat->flags & AVFMT_GLOBALHEADER) l.c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    std::vector<std::uint32_t> palette;
+    if (pixels == AV_PIX_FMT_PAL8) palette = paletteDuFilm(p.images, 256);
+    AVDictionary* options = nullptr;
+    r = avcodec_open2(l.c, codec, &options);
+    av_dict_free(&options);
+    if (r < 0) return echec("Codec imcompatible avec le format de l'image (" + texteErreur(r) + ").");
+    avcodec_parameters_from_context(st->codecpar, l.c);
+    if (ch.tag) st->codecpar->codec_tag = ch.tag;
+    st->time_base = l.c->time_base;
+    st->avg_frame_rate = {ips, 1};
+    r = avio_open(&l.oc->pb, nomTemporaire.constData(), AVIO_FLAG_WRITE);
+    if (r < 0) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
+    AVDictionary* muxeur = nullptr;
+    if (p.format == FormatFilm::AviBrut) av_dict_set(&muxeur, "flipped_raw_rgb", "1", 0);  // rows bottom-up, as DIBs
+    r = avformat_write_header(l.oc, &muxeur);
+    av_dict_free(&muxeur);
+    if (r < 0) return echec("Problème création vidéo (" + texteErreur(r) + ").");
+
+    l.frame = av_frame_alloc();
+    l.pkt = av_packet_alloc();
+    l.frame->format = pixels;
+    l.frame->width = w;
+    l.frame->height = h;
+    if (av_frame_get_buffer(l.frame, 0) < 0) return echec("Mémoire insuffisante pour les images du film.");
+    const int bits = premiere.BitCount();
+    const AVPixelFormat source = bits == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+    if (pixels != AV_PIX_FMT_PAL8) {
+        l.sws = sws_getContext(w, h, source, w, h, pixels, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!l.sws) return echec("Conversion des images impossible pour ce codec.");
+    }
+    auto ecritPaquets = [&]() -> int {
+        while (true) {
+            int e = avcodec_receive_packet(l.c, l.pkt);
+            if (e == AVERROR(EAGAIN) || e == AVERROR_EOF) return 0;
+            if (e < 0) return e;
+            av_packet_rescale_ts(l.pkt, l.c->time_base, st->time_base);
+            l.pkt->stream_index = st->index;
+            e = av_interleaved_write_frame(l.oc, l.pkt);
+            if (e < 0) return e;
+        }
+    };
+
+    // The next frame is read while this one is encoded.
+    const int total = int(p.images.size());
+    QString luSuivant;
+    cDIB autre([&](const QString& t, const QString&) { luSuivant = t; });
+    cDIB* courant = &premiere;
+    cDIB* suivant = &autre;
+    std::future<bool> lecture;
+    auto lit = [&](int i) {
+        lecture = std::async(std::launch::async, [suivant, chemin = p.images[i]] { return suivant->CreateFromFile(chemin); });
+    };
+    if (total > 1) lit(1);
+    for (int i = 0; i < total; ++i) {
+        if (i > 0) {
+            if (!lecture.get())
+                return echec(luSuivant +
+                             QString("\r\nL'image %1 n'a pas pu être lue : le film n'est pas enregistré.").arg(i + 1));
+            std::swap(courant, suivant);
+            if (i + 1 < total) lit(i + 1);
+        }
+        const cDIB& dib = *courant;
+        if (dib.Width() != largeur || std::abs(dib.Height()) != hauteur || dib.BitCount() != bits)
+            return echec(QString("L'image %1 n'a pas la taille des précédentes : le film n'est pas enregistré.").arg(i + 1));
+        if (av_frame_make_writable(l.frame) < 0) return echec("Mémoire insuffisante pour les images du film.");
+        // Rows from the top: a bottom-up bitmap is read from its last row backwards. An
+        // uncompressed AVI keeps them bottom-up, as bitmaps are.
+        const int stride = dib.Stride();
+        const bool monte = dib.BottomUp() != (p.format == FormatFilm::AviBrut);
+        const unsigned char* haut = dib.PointerToBits() + (monte ? std::ptrdiff_t(stride) * (hauteur - 1) : 0);
+        const int pas = monte ? -stride : stride;
+        if (pixels == AV_PIX_FMT_PAL8) {
+            indexePalette(haut, pas, dib.BitCount() / 8, w, h, palette, l.frame->data[0], l.frame->linesize[0]);
+            std::memcpy(l.frame->data[1], palette.data(), 256 * 4);
+        } else {
+            const uint8_t* src[4] = {haut, nullptr, nullptr, nullptr};
+            const int srcStride[4] = {pas, 0, 0, 0};
+            sws_scale(l.sws, src, srcStride, 0, h, l.frame->data, l.frame->linesize);
+        }
+        l.frame->pts = i;
+        r = avcodec_send_frame(l.c, l.frame);
+        if (r >= 0) r = ecritPaquets();
+        if (r < 0) return echec(QString("Écriture de l'image %1 du film impossible (%2).").arg(i + 1).arg(texteErreur(r)));
+        if (avance && !avance(i + 1, total)) return echec(QString());  // cancelled: nothing to tell
+    }
+    r = avcodec_send_frame(l.c, nullptr);
+    if (r >= 0) r = ecritPaquets();
+    if (r >= 0) r = av_write_trailer(l.oc);
+    if (r >= 0) r = avio_closep(&l.oc->pb);
+    if (r < 0) return echec("Écriture du film impossible (" + texteErreur(r) + ").");
+    // Complete: it takes the film's place.
+    if (std::rename(nomTemporaire.constData(), QFile::encodeName(cible.absoluteFilePath()).constData()) != 0)
+        return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
+    temporaire.setAutoRemove(false);
+    QFile::setPermissions(cible.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                        QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    return true;
+}
+
+} // namespace recording

@@ -1,0 +1,42 @@
+// The film made from the frames of a recording, written with FFmpeg's libraries: an AVI
+// (uncompressed, Microsoft Video 1, MPEG-4 tagged DivX, or another encoder the installed
+// FFmpeg can put in an AVI), an MP4 (H.264) or an animated GIF.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace recording {
+
+enum class FormatFilm {
+    AviBrut,       // uncompressed DIB frames
+    AviMsVideo1,   // Microsoft Video 1
+    AviDivx,       // MPEG-4 part 2, tagged DIVX
+    AviCodec,      // another encoder, by name
+    Mp4,           // H.264
+    Gif,           // animated, one palette for the whole film
+};
+
+struct ParametresFilm {
+    QStringList images;    // the frames, in order
+    QString chemin;        // the film
+    int ips = 24;          // frames per second
+    FormatFilm format = FormatFilm::AviDivx;
+    QString codec;         // the encoder of AviCodec
+};
+
+// The encoders the installed FFmpeg can write into an AVI: (name, description).
+QList<QPair<QString, QString>> encodeursAvi();
+
+// The film's usual extension (with its dot).
+QString extensionFilm(FormatFilm format);
+
+// Writes the film into a temporary file beside it, renamed over the film once complete:
+// a failed or cancelled write leaves what was there. `avance` is told each frame written
+// and answers false to cancel. The frames are read by cDIB; they must all have the first
+// one's size. On failure *erreur says why, in French.
+bool ecritFilm(const ParametresFilm& p, const std::function<bool(int fait, int total)>& avance, QString* erreur);
+
+} // namespace recording

@@ -1,0 +1,139 @@
+// The capture size dialog: the drawing window's graphics area as the frames' size, or a
+// standard size, or a typed one.
+#include "capture.h"
+#include "dialogues.h"
+#include "commun.h"
+#include "form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace recording {
+
+const TailleImage TailleStd[24] = {
+    {80, 90},   {96, 72},   {120, 90},  {160, 120}, {176, 120}, {176, 144}, {192, 144}, {240, 180},
+    {320, 200}, {320, 240}, {352, 240}, {352, 288}, {352, 480}, {352, 576}, {384, 288}, {640, 480},
+    {640, 576}, {704, 480}, {704, 576}, {720, 480}, {720, 486}, {720, 576}, {768, 576}, {800, 600}};
+
+namespace {
+
+// A whole number of pixels from a box: a fraction rounded to the nearest, a half to the
+// even one; 0 when the text is no number.
+int pixels(const QString& texte)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(app::ConvDecimal(texte.trimmed()), &ok);
+    if (!ok || !std::isfinite(v) || std::abs(v) > 1e9) return 0;
+    return int(std::nearbyint(v));
+}
+
+} // namespace
+
+InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
+{
+    setObjectName("InitCamera");
+    setWindowTitle(" Enregistrement de l'animation");
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* grille = new QGridLayout(this);
+    Frame1 = new QGroupBox("Dimension des images enregistrées", this);
+    auto* g = new QGridLayout(Frame1);
+    auto nomme = [](auto* w, const char* nom) {
+        w->setObjectName(nom);
+        return w;
+    };
+    Label1 = nomme(new QLabel(" L x H (pixels)"), "Label1");
+    Lfen = nomme(new QLineEdit, "Lfen");
+    Hfen = nomme(new QLineEdit, "Hfen");
+    Label6 = nomme(new QLabel("Frames standard Divx"), "Label6");
+    Combo1 = nomme(new QComboBox, "Combo1");
+    Label2 = nomme(new QLabel("Fenêtre de dessin"), "Label2");
+    Lsol = nomme(new QLineEdit, "Lsol");
+    Hsol = nomme(new QLineEdit, "Hsol");
+    for (QLineEdit* b : {Lsol, Hsol}) {
+        b->setReadOnly(true);
+        b->setStyleSheet("background: #d4d0c8;");
+    }
+    g->addWidget(Label1, 0, 0);
+    g->addWidget(Lfen, 0, 1);
+    g->addWidget(Hfen, 0, 2);
+    g->addWidget(Label6, 1, 0);
+    g->addWidget(Combo1, 1, 1, 1, 2);
+    g->addWidget(Label2, 2, 0);
+    g->addWidget(Lsol, 2, 1);
+    g->addWidget(Hsol, 2, 2);
+    grille->addWidget(Frame1, 0, 0, 1, 2);
+    Annuler = nomme(new QPushButton("Annuler"), "Annuler");
+    Enregistrer = nomme(new QPushButton("Enregistrer"), "Enregistrer");
+    grille->addWidget(Annuler, 1, 0);
+    grille->addWidget(Enregistrer, 1, 1);
+
+    // On load: the standard sizes, the graphics area's size proposed, recording off.
+    for (const auto& t : TailleStd) Combo1->addItem(QString("%1 x %2").arg(t.largeur).arg(t.hauteur));
+    Combo1->setCurrentIndex(0);
+    auto& e = f_.etat();
+    auto vue = e.swDessin ? e.swDessin->ActiveView() : nullptr;
+    const int l = vue ? vue->FrameWidth() : 0, h = vue ? vue->FrameHeight() : 0;
+    Lsol->setText(QString::number(l));
+    Lfen->setText(QString::number(l));
+    Hsol->setText(QString::number(h));
+    Hfen->setText(QString::number(h));
+    e.EnregEnCours = false;
+    f_.touche("Camera")->setChecked(false);
+
+    connect(Combo1, &QComboBox::activated, this, [this](int i) {
+        if (i < 0 || i >= 24) return;
+        Lfen->setText(QString::number(TailleStd[i].largeur));
+        Hfen->setText(QString::number(TailleStd[i].hauteur));
+    });
+    connect(Annuler, &QPushButton::clicked, this, [this] { ferme(false); });
+    connect(Enregistrer, &QPushButton::clicked, this, [this] { enregistre(); });
+}
+
+void InitCamera::enregistre()
+{
+    auto& messages = f_.services().messages;
+    const int l = pixels(Lfen->text()), h = pixels(Hfen->text());
+    if (l < 1 || h < 1 || l > kTailleMax || h > kTailleMax) {
+        messages.affiche(QString("La taille des images doit être donnée en pixels par deux nombres entiers de 1 à %1.")
+                             .arg(kTailleMax),
+                         app::Icone::Exclamation, "Attention");
+        return;
+    }
+    QString erreur;
+    if (!demarreEnregistrement(f_.etat(), l, h, &erreur)) {
+        messages.affiche(erreur, app::Icone::Critique, "Attention");
+        return;
+    }
+    ferme(true);
+}
+
+void InitCamera::ferme(bool enregistre)
+{
+    fini_ = true;
+    f_.touche("Camera")->setChecked(enregistre);
+    f_.setEnabled(true);
+    f_.show();
+    close();
+}
+
+void InitCamera::closeEvent(QCloseEvent* e)
+{
+    if (!fini_) {  // closed by its frame: as "Annuler"
+        fini_ = true;
+        f_.touche("Camera")->setChecked(false);
+        f_.setEnabled(true);
+    }
+    QDialog::closeEvent(e);
+}
+
+} // namespace recording

@@ -1,5 +1,6 @@
 // The calculation run from the tool window and from the command line.
 #include "../app/form1_fixture.h"
+#include "../app/programme_fixture.h"
 #include "animation.h"
 #include "calcul.h"
 #include "fichier_resultats.h"
@@ -18,13 +19,8 @@
 
 namespace {
 
-struct Calcul : HostFixture {
+struct Calcul : ProgrammeFixture {
     QTemporaryDir tmp;
-    app::Etat etat;
-    app::MessagesEnregistres messages;
-    app::ChoisisseurEnregistre choisisseur;
-    app::PlateformeEnregistree plateforme;
-    std::unique_ptr<app::Programme> prog;
 
     // A copy of an example, so that its results file lands in a scratch folder.
     QString copie(const QString& source)
@@ -37,10 +33,7 @@ struct Calcul : HostFixture {
     app::Form1& lance(const QString& dessin, const char* cote, const char* ini, const char* fin, const char* div)
     {
         open(dessin);
-        prog = std::make_unique<app::Programme>(etat, app::Services{messages, choisisseur, plateforme},
-                                                [this] { return host; }, "/tmp/");
-        auto& f = prog->form();
-        f.demarre();
+        auto& f = demarreProgramme().form();
         prog->animation().choisitDansListe(f.ListCotpar->findText(cote));
         for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, div}}) {
             b->setText(t);

@@ -1,6 +1,7 @@
 // Recording: frames of the animation saved by the host, read back by the program's own
 // bitmap reader, and the film made of them in every format, decoded back.
 #include "../app/form1_fixture.h"
+#include "../app/programme_fixture.h"
 #include "animation.h"
 #include "capture.h"
 #include "cdib.h"
@@ -31,23 +32,15 @@ namespace {
 
 // --- frames ---------------------------------------------------------------------------
 
-struct Enregistrement : HostFixture {
+struct Enregistrement : ProgrammeFixture {
     QTemporaryDir tmp;
-    app::Etat etat;
-    app::MessagesEnregistres messages;
-    app::ChoisisseurEnregistre choisisseur;
-    app::PlateformeEnregistree plateforme;
-    std::unique_ptr<app::Programme> prog;
 
     app::Form1& lance(const char* ini = "0", const char* fin = "40", const char* div = "4")
     {
         const QString dessin = tmp.filePath("bielle-manivelle.drw");
         QFile::copy(example("bielle-manivelle.drw"), dessin);
         open(dessin);
-        prog = std::make_unique<app::Programme>(etat, app::Services{messages, choisisseur, plateforme},
-                                                [this] { return host; }, tmp.path() + "/produit/");
-        auto& f = prog->form();
-        f.demarre();
+        auto& f = demarreProgramme(tmp.path() + "/produit/").form();
         prog->animation().choisitDansListe(f.ListCotpar->findText("Theta"));
         for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, div}}) {
             b->setText(t);

@@ -1,5 +1,6 @@
 // Rolling-without-slipping relations kept in step by the drive, and the drive-module watch.
 #include "../app/form1_fixture.h"
+#include "../app/programme_fixture.h"
 #include "animation.h"
 #include "calcul.h"
 #include "module_rsg.h"
@@ -17,20 +18,8 @@ namespace {
 
 QString rsg(const char* name) { return QString(FIXTURES_DIR) + "/relations/fixtures/" + name; }
 
-struct Relations : HostFixture {
-    app::Etat etat;
-    app::MessagesEnregistres messages;
-    app::ChoisisseurEnregistre choisisseur;
-    app::PlateformeEnregistree plateforme;
-    std::unique_ptr<app::Programme> prog;
-
-    app::Programme& lance()
-    {
-        prog = std::make_unique<app::Programme>(etat, app::Services{messages, choisisseur, plateforme},
-                                                [this] { return host; }, "/tmp/");
-        prog->form().demarre();
-        return *prog;
-    }
+struct Relations : ProgrammeFixture {
+    app::Programme& lance() { return demarreProgramme(); }
     // Drives a parameter dimension from ini to fin in n steps, as the player would.
     bool pilote(const char* cote, const QString& ini, const QString& fin, int n, bool tout = true)
     {

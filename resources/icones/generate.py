@@ -68,6 +68,8 @@ icon("SauveSeqXL", disk + f'<path d="M10 20 H22 M10 24 H22 M14 17 V28 M18 17 V28
 icon("Refresh", f'<path d="M26 13 A10 10 0 1 0 25 21" stroke="{GREEN}" stroke-width="3" fill="none"/><path d="M21 12 L28 14 L28 6 Z" fill="{GREEN}"/>')
 icon("Modifen", f'<rect x="3" y="5" width="22" height="18" fill="white" stroke="{DARK}" stroke-width="2"/><rect x="3" y="5" width="22" height="4" fill="{BLUE}"/>'
      f'<path d="M18 27 L28 27 L28 17 M21 20 L28 27" stroke="{RED}" stroke-width="2.5" fill="none"/>')
+icon("Courbes", f'<path d="M4 4 V28 H28" stroke="{DARK}" stroke-width="2" fill="none"/>'
+                f'<path d="M6 22 C11 6 16 6 19 15 S25 24 28 8" stroke="{BLUE}" stroke-width="2.5" fill="none"/>')
 icon("VisuExcel", f'<rect x="4" y="5" width="24" height="22" fill="white" stroke="{GREEN}" stroke-width="2"/>'
      f'<path d="M4 12 H28 M4 19 H28 M12 5 V27 M20 5 V27" stroke="{GREEN}" stroke-width="1.5"/>')
 icon("Calculette", f'<rect x="7" y="3" width="18" height="26" rx="2" fill="{GREY}" stroke="{DARK}"/><rect x="10" y="6" width="12" height="5" fill="white"/>'

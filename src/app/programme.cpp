@@ -1,7 +1,10 @@
 #include "programme.h"
 #include "animation.h"
 #include "calcul.h"
+#include "courbes.h"
+#include "dimensionnement.h"
 #include "enregistrement.h"
+#include "sequences.h"
 #include "module_rsg.h"
 
 #include <QLocale>
@@ -44,6 +47,11 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
     animation_->calculPossible = true;
     enregistrement_ = new recording::Enregistrement(f);
     animation_->EnregImage = [this] { enregistrement_->EnregImage(); };
+    sequences_ = new exportation::Sequences(f);
+    dimensionnement_ = new sizing::Dimensionnement(f);
+    courbes_ = new courbes::Courbes(f);
+    QObject::connect(animation_, &animation::Animation::positionEcrite, courbes_,
+                     [this](int k) { courbes_->positionMontree(k); });
 }
 
 Programme::~Programme() = default;

@@ -16,6 +16,15 @@ class Calcul;
 namespace recording {
 class Enregistrement;
 }
+namespace exportation {
+class Sequences;
+}
+namespace sizing {
+class Dimensionnement;
+}
+namespace courbes {
+class Courbes;
+}
 
 namespace app {
 
@@ -28,13 +37,20 @@ public:
     relations::Relations& relations() { return relations_; }
     calculs::Calcul& calcul() { return *calcul_; }
     recording::Enregistrement& enregistrement() { return *enregistrement_; }
+    exportation::Sequences& sequences() { return *sequences_; }
+    sizing::Dimensionnement& dimensionnement() { return *dimensionnement_; }
+    courbes::Courbes& courbes() { return *courbes_; }
 
 private:
     std::unique_ptr<Form1> form_;
     animation::Animation* animation_;  // owned by the window
     relations::Relations relations_;
     std::unique_ptr<calculs::Calcul> calcul_;
-    recording::Enregistrement* enregistrement_;  // owned by the window
+    // Owned by the window.
+    recording::Enregistrement* enregistrement_;
+    exportation::Sequences* sequences_;
+    sizing::Dimensionnement* dimensionnement_;
+    courbes::Courbes* courbes_;
 };
 
 } // namespace app

@@ -96,7 +96,8 @@ TEST_F(Calcul, SliderCrankFullTurnAgainstTheClosedForm)
     EXPECT_FALSE(f.LanceCalculs->isChecked());
     EXPECT_EQ(f.Deroul->value(), 0);
     EXPECT_EQ(f.imageOnglet("TRAJ"), "TRAJON");
-    EXPECT_FALSE(f.SauveSeq->isEnabled()) << "not wired yet";
+    EXPECT_TRUE(f.SauveSeq->isEnabled());
+    EXPECT_TRUE(f.SauveSeqXL->isEnabled());
     EXPECT_TRUE(etat.ResultatsEnMemoire);
     // The file reads back the same.
     app::Etat lu;

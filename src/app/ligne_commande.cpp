@@ -4,11 +4,15 @@
 #include "capture.h"
 #include "commun.h"
 #include "drawing_host.h"
+#include "classeur.h"
+#include "fichier_resultats.h"
 #include "film.h"
+#include "trace_courbes.h"
 #include "programme.h"
 #include "settings_store.h"
 
 #include <QAction>
+#include <QChart>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -44,20 +48,28 @@ int erreur(const QString& texte, int status)
     return status;
 }
 
-// A command word: its options, each taking one value, and those it cannot do without.
+// A command word: its options, each taking one value, those it cannot do without, those
+// that may come more than once, and whether it varies a dimension.
 struct Mot {
     QString nom;
-    QStringList options, requises;
+    QStringList options, requises, multiples;
+    bool variation = true;
 };
 
-const Mot kCalcul{"calcul", {"--cote", "--ini", "--fin", "--incr", "--div"}, {"--cote", "--ini", "--div"}};
+const Mot kCalcul{"calcul", {"--cote", "--ini", "--fin", "--incr", "--div"}, {"--cote", "--ini", "--div"}, {}, true};
 const Mot kFilm{"film",
                 {"--cote", "--ini", "--fin", "--incr", "--div", "--taille", "--ips", "--format", "--sortie"},
-                {"--cote", "--ini", "--div"}};
+                {"--cote", "--ini", "--div"},
+                {},
+                true};
+const Mot kTableur{"tableur", {"--sortie"}, {}, {}, false};
+const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taille"}, {"--serie", "--sortie"}, {"--serie"},
+                  false};
 
 struct Arguments {
     QString dessin;
     QMap<QString, QString> v;
+    QMap<QString, QStringList> tous;  // the options that may come more than once
     QString operator[](const QString& o) const { return v.value(o); }
     bool a(const QString& o) const { return v.contains(o); }
 };
@@ -74,8 +86,10 @@ int analyse(const Mot& mot, const QStringList& args, Arguments& out)
         if (mot.options.contains(a)) {
             if (i + 1 >= args.size())
                 return erreur("L'option « " + a + " » attend une valeur.\n\n" + aideLigneCommande(), 2);
-            if (out.a(a)) return erreur("L'option « " + a + " » est donnée deux fois.\n\n" + aideLigneCommande(), 2);
+            if (out.a(a) && !mot.multiples.contains(a))
+                return erreur("L'option « " + a + " » est donnée deux fois.\n\n" + aideLigneCommande(), 2);
             out.v[a] = args[++i];
+            out.tous[a] << out.v[a];
         } else if (a.startsWith("--") || !out.dessin.isEmpty()) {
             return erreur("Argument inattendu : « " + a + " ».\n\n" + aideLigneCommande(), 2);
         } else {
@@ -85,7 +99,7 @@ int analyse(const Mot& mot, const QStringList& args, Arguments& out)
     if (out.dessin.isEmpty()) return erreur("Le dessin n'est pas donné.\n\n" + aideLigneCommande(), 2);
     for (const QString& r : mot.requises)
         if (!out.a(r)) return erreur("L'option « " + r + " » manque.\n\n" + aideLigneCommande(), 2);
-    if (out.a("--fin") == out.a("--incr"))
+    if (mot.variation && out.a("--fin") == out.a("--incr"))
         return erreur("Donnez soit « --fin », soit « --incr ».\n\n" + aideLigneCommande(), 2);
     return 0;
 }
@@ -156,6 +170,9 @@ QString aideLigneCommande()
     return "Usage : animacalc calcul DESSIN --cote NOM --ini V (--fin V | --incr V) --div N\n"
            "        animacalc film DESSIN --cote NOM --ini V (--fin V | --incr V) --div N\n"
            "                       [--taille LxH] [--ips N] [--format FORMAT] [--sortie FILM]\n"
+           "        animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]\n"
+           "        animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM]\n"
+           "                       --sortie IMAGE.png|IMAGE.svg [--taille LxH]\n"
            "\n"
            "calcul : ouvre le dessin, choisit la cote paramètre NOM comme cote pilote, la fait varier\n"
            "de la valeur initiale V à la valeur finale (ou par pas de l'incrément) en N divisions,\n"
@@ -168,19 +185,99 @@ QString aideLigneCommande()
            "multiples de 4), mp4 (H.264) ou gif (GIF animé), dans FILM (par défaut à côté du\n"
            "dessin, du nom du dessin).\n"
            "\n"
+           "tableur : écrit le classeur (feuilles « Cotes », « Points » et « Pièces ») du fichier de\n"
+           "résultats à côté du dessin, dans CLASSEUR (par défaut à côté du dessin, de son nom).\n"
+           "\n"
+           "courbe : trace les séries NOM du fichier de résultats (une cote : VB ; un repère de\n"
+           "point : A.x ou A.y ; un repère de pièce : 2.angle) en fonction d'une autre série ou du\n"
+           "numéro de position (« position » ; par défaut la cote pilote), dans une image PNG ou\n"
+           "SVG de L x H pixels (800x500 par défaut).\n"
+           "\n"
            "Le dessin lui-même n'est pas enregistré. Les valeurs acceptent « . » ou « , » comme\n"
            "séparateur décimal. Le message de réussite et le chemin du fichier écrit vont sur la\n"
            "sortie standard, tout autre message sur la sortie d'erreur.\n"
            "Code de sortie : 0 réussite, 1 commande refusée ou échouée, 2 arguments incorrects.\n";
 }
 
-bool estMotDeCommande(const QString& mot) { return mot == kCalcul.nom || mot == kFilm.nom; }
+bool estMotDeCommande(const QString& mot)
+{
+    return mot == kCalcul.nom || mot == kFilm.nom || mot == kTableur.nom || mot == kCourbe.nom;
+}
+
+namespace {
+
+// The results file beside the drawing, read: 0, or 1 told.
+int litResultats(const QString& dessin, Etat& e)
+{
+    const QFileInfo d(dessin);
+    e.FichierCalculs = d.absolutePath() + "/" + d.completeBaseName() + ".pdx";
+    if (!QFileInfo::exists(e.FichierCalculs))
+        return erreur("Le fichier de résultats « " + QDir::toNativeSeparators(e.FichierCalculs) +
+                          " » n'existe pas : lancez d'abord « animacalc calcul » sur ce dessin.",
+                      1);
+    QString pourquoi;
+    if (calculs::LitFichierCalculs(e, &pourquoi) != 0) return erreur(pourquoi, 1);
+    e.NbPos = e.NbDivCalcul;
+    e.ResultatsEnMemoire = true;
+    return 0;
+}
+
+} // namespace
+
+int commandeTableur(const QStringList& args)
+{
+    Arguments a;
+    if (const int r = analyse(kTableur, args, a)) return r < 0 ? 0 : r;
+    Etat e;
+    if (const int r = litResultats(a.dessin, e)) return r;
+    const QFileInfo d(a.dessin);
+    const QString sortie = a.a("--sortie") ? a["--sortie"] : d.absolutePath() + "/" + d.completeBaseName() + ".xlsx";
+    QString pourquoi;
+    if (!exportation::ecritClasseur(e, sortie, &pourquoi)) return erreur(pourquoi, 1);
+    QTextStream(stdout) << "Classeur enregistré.\n" << QFileInfo(sortie).absoluteFilePath() << "\n";
+    return 0;
+}
+
+int commandeCourbe(const QStringList& args)
+{
+    Arguments a;
+    if (const int r = analyse(kCourbe, args, a)) return r < 0 ? 0 : r;
+    QSize taille(800, 500);
+    if (a.a("--taille")) {
+        static const QRegularExpression motif("^(\\d{1,4})[xX](\\d{1,4})$");
+        const auto m = motif.match(a["--taille"]);
+        taille = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+        if (taille.width() < 100 || taille.height() < 100 || taille.width() > 8192 || taille.height() > 8192)
+            return erreur("« --taille » attend deux entiers de 100 à 8192 sous la forme LxH, par exemple 800x500.", 2);
+    }
+    const QString ext = QFileInfo(a["--sortie"]).suffix().toLower();
+    if (ext != "png" && ext != "svg") return erreur("« --sortie » attend une image .png ou .svg.", 2);
+    Etat e;
+    if (const int r = litResultats(a.dessin, e)) return r;
+    const auto series = courbes::seriesDe(e);
+    QString abscisse = a["--en-fonction-de"];
+    if (abscisse.isEmpty()) abscisse = courbes::trouve(series, e.NomCourtPilote) ? e.NomCourtPilote : courbes::kPosition;
+    QString pourquoi;
+    QChart* chart = courbes::construit(series, a.tous["--serie"], abscisse, &pourquoi);
+    if (!chart) {
+        QStringList noms;
+        for (const auto& s : series) noms << s.cle;
+        return erreur(pourquoi + " Séries du fichier : " + noms.join(", ") + ", ou « position ».", 1);
+    }
+    const bool ok = courbes::exporte(chart, a["--sortie"], taille, &pourquoi);
+    delete chart;
+    if (!ok) return erreur(pourquoi, 1);
+    QTextStream(stdout) << "Courbe enregistrée.\n" << QFileInfo(a["--sortie"]).absoluteFilePath() << "\n";
+    return 0;
+}
 
 int commande(const QStringList& arguments)
 {
     const QString mot = arguments.value(0);
     if (mot == kCalcul.nom) return commandeCalcul(arguments.mid(1));
     if (mot == kFilm.nom) return commandeFilm(arguments.mid(1));
+    if (mot == kTableur.nom) return commandeTableur(arguments.mid(1));
+    if (mot == kCourbe.nom) return commandeCourbe(arguments.mid(1));
     return erreur("Commande inconnue : « " + mot + " ».\n\n" + aideLigneCommande(), 2);
 }
 

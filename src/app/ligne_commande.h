@@ -4,6 +4,8 @@
 //   animacalc calcul DESSIN --cote NOM --ini V (--fin V | --incr V) --div N
 //   animacalc film DESSIN --cote NOM --ini V (--fin V | --incr V) --div N [--taille LxH]
 //                  [--ips N] [--format avi|avi-brut|avi-msvideo1|mp4|gif] [--sortie FILM]
+//   animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]
+//   animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM] --sortie IMAGE
 #pragma once
 
 #include <QStringList>
@@ -17,6 +19,8 @@ int commande(const QStringList& arguments);
 // The words without their word (as commande() after it).
 int commandeCalcul(const QStringList& arguments);
 int commandeFilm(const QStringList& arguments);
+int commandeTableur(const QStringList& arguments);
+int commandeCourbe(const QStringList& arguments);
 // The help of every word.
 QString aideLigneCommande();
 // Only the program's own messages reach the standard error (call before the application).

@@ -1,6 +1,9 @@
 #include "services.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -59,6 +62,15 @@ bool PlateformeReelle::lance(const QString& programme, const QStringList& argume
 
 bool PlateformeReelle::ouvre(const QString& chemin)
 {
+    // A local file needs an application of the desktop for its type: the desktop's opener
+    // would otherwise answer yes and show nothing.
+    const QFileInfo fichier(chemin);
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+    if (fichier.exists() && !xdgMime.isEmpty()) {
+        QProcess p;
+        p.start(xdgMime, {"query", "default", QMimeDatabase().mimeTypeForFile(fichier).name()});
+        if (p.waitForFinished(5000) && p.exitCode() == 0 && p.readAllStandardOutput().trimmed().isEmpty()) return false;
+    }
     return QDesktopServices::openUrl(QUrl::fromUserInput(chemin));
 }
 
@@ -98,7 +110,7 @@ bool PlateformeEnregistree::lance(const QString& programme, const QStringList&)
 bool PlateformeEnregistree::ouvre(const QString& chemin)
 {
     ouverts << chemin;
-    return true;
+    return !rienNeDemarre;
 }
 
 } // namespace app

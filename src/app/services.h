@@ -97,7 +97,7 @@ public:
     bool lance(const QString& programme, const QStringList& arguments) override;
     bool ouvre(const QString& chemin) override;
     QStringList lances, ouverts;
-    bool rienNeDemarre = false;  // every program fails to start
+    bool rienNeDemarre = false;  // every program fails to start, no file finds its application
 };
 
 } // namespace app

@@ -28,9 +28,24 @@ QString titreAxe(const QStringList& unites)
     return u.join(", ");
 }
 
-double abscisseDe(const Serie* x, int k) { return x ? x->valeurs.at(size_t(k)) : double(k); }
 
 } // namespace
+
+// The values as the plot draws them: an angle keeps turning rather than jumping back by
+// a turn from 360 to 0.
+std::vector<double> continues(const Serie& s)
+{
+    std::vector<double> v = s.valeurs;
+    if (s.unite != "°") return v;
+    double tours = 0;
+    for (size_t k = 1; k < v.size(); ++k) {
+        const double saut = s.valeurs[k] - s.valeurs[k - 1];
+        if (saut > 180) tours -= 360;
+        else if (saut < -180) tours += 360;
+        v[k] = s.valeurs[k] + tours;
+    }
+    return v;
+}
 
 QChart* construit(const std::vector<Serie>& series, const QStringList& choisies, const QString& abscisse,
                   QString* erreur)
@@ -40,49 +55,59 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
         if (erreur) *erreur = "La série « " + abscisse + " » n'existe pas dans les résultats.";
         return nullptr;
     }
-    auto* chart = new QChart;
-    chart->setAnimationOptions(QChart::NoAnimation);
-    auto* axeX = new QValueAxis;
-    auto* axeY = new QValueAxis;
-    axeX->setTitleText(x ? x->nom + " (" + x->unite + ")" : QString("Position"));
-    chart->addAxis(axeX, Qt::AlignBottom);
-    chart->addAxis(axeY, Qt::AlignLeft);
-    QStringList unites;
-    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
-    for (const QString& cle : choisies) {
-        const Serie* s = trouve(series, cle);
-        if (!s) {
-            delete chart;
+    for (const QString& cle : choisies)
+        if (!trouve(series, cle)) {
             if (erreur) *erreur = "La série « " + cle + " » n'existe pas dans les résultats.";
             return nullptr;
         }
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* axeX = new QValueAxis;
+    axeX->setTitleText(x ? x->nom + " (" + x->unite + ")" : QString("Position"));
+    chart->addAxis(axeX, Qt::AlignBottom);
+    const std::vector<double> xs = x ? continues(*x) : std::vector<double>();
+    // One vertical axis per unit: the first on the left, the second on the right, any
+    // other on the left with the first.
+    QStringList unites;
+    for (const QString& cle : choisies)
+        if (!unites.contains(trouve(series, cle)->unite)) unites << trouve(series, cle)->unite;
+    QValueAxis* axes[2] = {new QValueAxis, nullptr};
+    chart->addAxis(axes[0], Qt::AlignLeft);
+    if (unites.size() > 1) chart->addAxis(axes[1] = new QValueAxis, Qt::AlignRight);
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    double xmin = HUGE_VAL, xmax = -HUGE_VAL;
+    for (const QString& cle : choisies) {
+        const Serie* s = trouve(series, cle);
+        const int a = unites.indexOf(s->unite) == 1 ? 1 : 0;
         auto* ligne = new QLineSeries;
         ligne->setName(s->nom + " (" + s->unite + ")");
         ligne->setPen(QPen(s->couleur, 2));
-        const int n = int(std::min(s->valeurs.size(), x ? x->valeurs.size() : s->valeurs.size()));
-        for (int k = 0; k < n; ++k) {
-            const double a = abscisseDe(x, k), b = s->valeurs[size_t(k)];
-            ligne->append(a, b);
-            xmin = std::min(xmin, a), xmax = std::max(xmax, a), ymin = std::min(ymin, b), ymax = std::max(ymax, b);
+        const std::vector<double> ys = continues(*s);
+        const size_t n = std::min(ys.size(), x ? xs.size() : ys.size());
+        for (size_t k = 0; k < n; ++k) {
+            const double u = x ? xs[k] : double(k), v = ys[k];
+            ligne->append(u, v);
+            xmin = std::min(xmin, u), xmax = std::max(xmax, u), lo[a] = std::min(lo[a], v), hi[a] = std::max(hi[a], v);
         }
         chart->addSeries(ligne);
         ligne->attachAxis(axeX);
-        ligne->attachAxis(axeY);
-        unites << s->unite;
+        ligne->attachAxis(axes[a]);
     }
-    axeY->setTitleText(titreAxe(unites));
-    auto marge = [](double& lo, double& hi) {
-        if (!(lo <= hi)) lo = 0, hi = 1;
-        const double m = hi > lo ? 0.05 * (hi - lo) : std::max(1.0, std::abs(lo) * 0.05);
-        lo -= m, hi += m;
-    };
-    marge(ymin, ymax);
+    QStringList gauche = unites;
+    if (unites.size() > 1) gauche.removeAt(1);
+    axes[0]->setTitleText(titreAxe(gauche));
+    if (axes[1]) axes[1]->setTitleText(unites[1]);
+    for (int a = 0; a < 2; ++a) {
+        if (!axes[a]) continue;
+        if (!(lo[a] <= hi[a])) lo[a] = 0, hi[a] = 1;
+        const double m = hi[a] > lo[a] ? 0.05 * (hi[a] - lo[a]) : std::max(1.0, std::abs(lo[a]) * 0.05);
+        axes[a]->setRange(lo[a] - m, hi[a] + m);
+        axes[a]->applyNiceNumbers();
+    }
     if (!(xmin <= xmax)) xmin = 0, xmax = 1;
     if (xmax == xmin) xmax = xmin + 1;
     axeX->setRange(xmin, xmax);
-    axeY->setRange(ymin, ymax);
     axeX->applyNiceNumbers();
-    axeY->applyNiceNumbers();
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }
@@ -110,7 +135,7 @@ void placeCurseur(QChart* chart, const std::vector<Serie>& series, const QString
         curseur->clear();
         return;
     }
-    const double a = abscisseDe(x, k);
+    const double a = x ? continues(*x)[size_t(k)] : double(k);
     curseur->replace(QList<QPointF>{{a, axeY->min()}, {a, axeY->max()}});
 }
 

@@ -1,0 +1,166 @@
+// Plots of the results: a series rendered offscreen against a reference image, the window
+// following the player, and the command-line words that write a workbook and a plot.
+#include "../app/programme_fixture.h"
+#include "animation.h"
+#include "calcul.h"
+#include "courbes.h"
+#include "ligne_commande.h"
+#include "trace_courbes.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// Share of pixels whose colour differs by more than a few levels.
+double difference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size()) return 1;
+    long differing = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24)
+                ++differing;
+        }
+    return double(differing) / (x.width() * x.height());
+}
+
+// Results of a crank turning a full turn in 36 steps, the slider's velocity a sine.
+app::Etat resultats()
+{
+    app::Etat e;
+    e.NomCourtPilote = "Theta";
+    app::CoteCalcul theta, v;
+    theta.nom = "Theta", theta.unite = "°", theta.couleur = 255 * 65536;
+    v.nom = "VB", v.unite = "m/s", v.couleur = 128 * 256;
+    for (int k = 0; k <= 36; ++k) {
+        theta.valeurs.push_back(std::fmod(10.0 * k, 360));
+        v.valeurs.push_back(0.5 * std::sin(10.0 * k * M_PI / 180));
+    }
+    e.CotesCalcul = {theta, v};
+    e.NbPos = e.NbDivCalcul = 36;
+    e.ResultatsEnMemoire = true;
+    return e;
+}
+
+TEST(Courbes, ASeriesAgainstTheDrivingAngleMatchesTheReference)
+{
+    const auto series = courbes::seriesDe(resultats());
+    QChart* chart = courbes::construit(series, {"VB"}, "Theta");
+    ASSERT_TRUE(chart);
+    // The angle keeps turning to 360 rather than jumping back to 0.
+    auto* ligne = static_cast<QLineSeries*>(chart->series().first());
+    EXPECT_EQ(ligne->count(), 37);
+    EXPECT_DOUBLE_EQ(ligne->at(36).x(), 360);
+    QDir().mkpath(ARTEFACTS_DIR);
+    const QString png = QString(ARTEFACTS_DIR) + "/courbe.png", svg = QString(ARTEFACTS_DIR) + "/courbe.svg";
+    QString pourquoi;
+    ASSERT_TRUE(courbes::exporte(chart, png, QSize(640, 400), &pourquoi)) << pourquoi.toStdString();
+    ASSERT_TRUE(courbes::exporte(chart, svg, QSize(640, 400), &pourquoi)) << pourquoi.toStdString();
+    delete chart;
+    const QImage reference(QString(FIXTURES_DIR) + "/courbes/fixtures/courbe.png");
+    ASSERT_FALSE(reference.isNull()) << "missing reference; the new picture is " << png.toStdString();
+    EXPECT_LT(difference(QImage(png), reference), 0.01);
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<svg"));
+    EXPECT_FALSE(courbes::exporte(courbes::construit(series, {"VB"}, "position"), png + ".jpg", QSize(640, 400), &pourquoi));
+    EXPECT_EQ(courbes::construit(series, {"Nulle"}, "position", &pourquoi), nullptr);
+    EXPECT_TRUE(pourquoi.contains("« Nulle »"));
+}
+
+TEST(Courbes, PointMarkersAndPartsAreSeries)
+{
+    app::Etat e = resultats();
+    app::ReperePoint a;
+    a.libelle = "A", a.unite = "mm", a.x = {1, 2}, a.y = {3, 4};
+    app::ReperePiece p;
+    p.libelle = "2", p.unite = "°", p.angles = {350, 10};
+    e.ReperesPoints = {a};
+    e.ReperesPieces = {p};
+    QStringList cles;
+    for (const auto& s : courbes::seriesDe(e)) cles << s.cle;
+    EXPECT_EQ(cles, QStringList({"Theta", "VB", "A.x", "A.y", "2.angle"}));
+}
+
+struct Fenetre : ProgrammeFixture {
+    QTemporaryDir tmp;
+};
+
+TEST_F(Fenetre, TheWindowPlotsTheLastRunAndFollowsThePlayer)
+{
+    const QString dessin = tmp.filePath("bielle-manivelle.drw");
+    QFile::copy(example("bielle-manivelle.drw"), dessin);
+    open(dessin);
+    auto& f = demarreProgramme().form();
+    f.findChild<QToolButton*>("Courbes")->click();
+    ASSERT_EQ(messages.vus.size(), 1u) << "nothing to plot yet";
+    prog->animation().choisitDansListe(f.ListCotpar->findText("Theta"));
+    for (auto [b, t] : {std::pair{f.ValIni, "0"}, {f.ValFin, "360"}, {f.ValNpos, "36"}}) {
+        b->setText(t);
+        prog->animation().valideBoite(b);
+    }
+    f.LanceCalculs->setChecked(true);
+    ASSERT_TRUE(prog->calcul().lance());
+    f.findChild<QToolButton*>("Courbes")->click();
+    auto* w = prog->courbes().fenetre();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Abscisse->currentData().toString(), "Theta") << "the driving dimension across";
+    EXPECT_EQ(w->choisies().size(), 1);
+    w->choisit({"VB", "F1"});
+    EXPECT_EQ(w->Vue->chart()->series().size(), 3) << "two series and the cursor";
+    // The cursor stands where the player is.
+    prog->animation().ModifCote(9);
+    QLineSeries* curseur = nullptr;
+    for (auto* s : w->Vue->chart()->series())
+        if (s->objectName() == "curseur") curseur = static_cast<QLineSeries*>(s);
+    ASSERT_TRUE(curseur);
+    ASSERT_EQ(curseur->count(), 2);
+    EXPECT_NEAR(curseur->at(0).x(), 90, 1e-9);
+    // From the results file, once the results in memory are stale.
+    f.ValNpos->setText("36");
+    prog->animation().valideBoite(f.ValNpos);  // deletes the results file: nothing to read
+    messages.vus.clear();
+    f.findChild<QToolButton*>("Courbes")->click();
+    EXPECT_EQ(messages.vus.size(), 1u);
+    // Exported through the chooser.
+    choisisseur.reponses = {tmp.filePath("vitesse")};
+    w->ExportePng->click();
+    EXPECT_FALSE(QImage(tmp.filePath("vitesse.png")).isNull());
+}
+
+TEST_F(Fenetre, CommandLineWorkbookAndPlot)
+{
+    const QString dessin = tmp.filePath("bielle-manivelle.drw");
+    QFile::copy(example("bielle-manivelle.drw"), dessin);
+    EXPECT_EQ(app::commande({"tableur", dessin}), 1) << "no results file yet";
+    ASSERT_EQ(app::commande({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "360", "--div", "36"}), 0);
+    EXPECT_EQ(app::commande({"tableur", dessin}), 0);
+    EXPECT_TRUE(QFile::exists(tmp.filePath("bielle-manivelle.xlsx")));
+    EXPECT_EQ(app::commande({"tableur", dessin, "--sortie", tmp.filePath("autre.xlsx")}), 0);
+    EXPECT_TRUE(QFile::exists(tmp.filePath("autre.xlsx")));
+    EXPECT_EQ(app::commande({"courbe", dessin, "--serie", "VB", "--serie", "F1", "--en-fonction-de", "Theta",
+                             "--sortie", tmp.filePath("v.svg")}),
+              0);
+    EXPECT_EQ(app::commande({"courbe", dessin, "--serie", "A.y", "--en-fonction-de", "A.x", "--sortie",
+                             tmp.filePath("a.png"), "--taille", "400x400"}),
+              0);
+    EXPECT_EQ(QImage(tmp.filePath("a.png")).size(), QSize(400, 400));
+    EXPECT_EQ(app::commande({"courbe", dessin, "--serie", "Nulle", "--sortie", tmp.filePath("n.png")}), 1);
+    for (const QStringList& faux : {QStringList{"courbe", dessin, "--sortie", tmp.filePath("n.png")},
+                                    {"courbe", dessin, "--serie", "VB", "--sortie", tmp.filePath("n.gif")},
+                                    {"tableur", dessin, "--serie", "VB"}, {"tableur"}, {"inconnu", dessin}})
+        EXPECT_EQ(app::commande(faux), 2) << faux.join(' ').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The results the user keeps: the workbook read back cell by cell, the sequence saves and
+// their refusals.
+#include "../app/form1_fixture.h"
+#include "../app/programme_fixture.h"
+#include "animation.h"
+#include "calcul.h"
+#include "classeur.h"
+#include "lecteur_xlsx.h"
+#include "sequences.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+struct Export : ProgrammeFixture {
+    QTemporaryDir tmp;
+
+    app::Form1& calcule(const char* div = "12")
+    {
+        const QString dessin = tmp.filePath("bielle-manivelle.drw");
+        QFile::copy(example("bielle-manivelle.drw"), dessin);
+        open(dessin);
+        auto& f = demarreProgramme(tmp.path() + "/produit/").form();
+        prog->animation().choisitDansListe(f.ListCotpar->findText("Theta"));
+        for (auto [b, t] : {std::pair{f.ValIni, "0"}, {f.ValFin, "360"}, {f.ValNpos, div}}) {
+            b->setText(t);
+            prog->animation().valideBoite(b);
+        }
+        f.LanceCalculs->setChecked(true);
+        EXPECT_TRUE(prog->calcul().lance());
+        messages.vus.clear();
+        return f;
+    }
+};
+
+QString colonne(int c) { return QString(QChar('A' + c - 1)); }
+
+TEST_F(Export, TheWorkbookHoldsEveryResult)
+{
+    auto& f = calcule();
+    EXPECT_FALSE(f.VisuExcel->isEnabled());
+    choisisseur.reponses = {tmp.filePath("essai")};  // ".xlsx" added
+    f.SauveSeqXL->click();
+    ASSERT_TRUE(messages.vus.empty()) << messages.vus[0].texte.toStdString();
+    EXPECT_EQ(choisisseur.titres.back(), "Enregistrer la séquence");
+    const QString chemin = tmp.filePath("essai.xlsx");
+    QString pourquoi;
+    const auto feuilles = xlsx::lit(chemin, &pourquoi);
+    ASSERT_EQ(feuilles.size(), 3u) << pourquoi.toStdString();
+    EXPECT_EQ(feuilles[0].nom, "Cotes");
+    EXPECT_EQ(feuilles[1].nom, "Points");
+    EXPECT_EQ(feuilles[2].nom, "Pièces");
+    for (const auto& s : feuilles) {
+        EXPECT_TRUE(s.lignes.count(1) && s.lignes.at(1).gras) << s.nom.toStdString();
+        EXPECT_EQ(s.cellules.at("A1").texte, "Pos.");
+        EXPECT_TRUE(s.cellules.at("A1").style.gras);
+        for (int i = 0; i <= 12; ++i) {
+            const auto& c = s.cellules.at(QString("A%1").arg(3 + i));
+            EXPECT_EQ(c.texte, QString::number(i));
+            EXPECT_TRUE(c.style.centre);
+        }
+        EXPECT_EQ(s.derniereLigne(), 15);
+    }
+    // Dimensions: the driving one, the other parameters, the forces; velocities left out.
+    struct Attendue {
+        int feuille;
+        QString nom, unite;
+        const std::vector<double>* valeurs;
+        double couleur, echelle;
+        bool commentee;
+    };
+    std::vector<Attendue> attendues;
+    auto cote = [&](const char* nom) -> const app::CoteCalcul& {
+        for (const auto& c : etat.CotesCalcul)
+            if (c.nom == nom) return c;
+        throw std::runtime_error(nom);
+    };
+    for (const char* nom : {"Theta", "Xc", "F1"}) {
+        const auto& c = cote(nom);
+        attendues.push_back({0, c.nom, c.unite, &c.valeurs, c.couleur, c.echelle, true});
+    }
+    for (const auto& p : etat.ReperesPoints) {
+        attendues.push_back({1, p.libelle, p.unite, &p.x, p.couleur, p.echelle, true});
+        attendues.push_back({1, {}, {}, &p.y, p.couleur, p.echelle, false});
+    }
+    for (const auto& p : etat.ReperesPieces) attendues.push_back({2, p.libelle, p.unite, &p.angles, p.couleur, 0, false});
+    int col[3] = {1, 1, 1};
+    for (const auto& a : attendues) {
+        const auto& s = feuilles[a.feuille];
+        const QString c = colonne(++col[a.feuille]);
+        const std::string ou = s.nom.toStdString() + " " + c.toStdString();
+        if (!a.nom.isEmpty()) {
+            EXPECT_EQ(s.cellules.at(c + "1").texte, a.nom) << ou;
+            const long rvb = long(a.couleur);
+            EXPECT_EQ(s.cellules.at(c + "1").style.couleur,
+                      QString("FF%1%2%3").arg(rvb & 0xFF, 2, 16, QChar('0')).arg((rvb >> 8) & 0xFF, 2, 16, QChar('0')).arg((rvb >> 16) & 0xFF, 2, 16, QChar('0')).toUpper())
+                << ou;
+            EXPECT_EQ(s.cellules.at(c + "2").texte, a.unite) << ou;
+        } else {
+            EXPECT_FALSE(s.cellules.count(c + "1")) << ou << ": rows 1 and 2 only above x";
+            EXPECT_FALSE(s.cellules.count(c + "2")) << ou;
+        }
+        if (a.commentee) EXPECT_EQ(s.commentaires.at(c + "2"), QLocale().toString(a.echelle, 'g', 15)) << ou;
+        else EXPECT_FALSE(s.commentaires.count(c + "2")) << ou;
+        for (int i = 0; i <= 12; ++i) {
+            const auto& v = s.cellules.at(c + QString::number(3 + i));
+            ASSERT_TRUE(v.estNombre) << ou;
+            EXPECT_DOUBLE_EQ(v.nombre, a.valeurs->at(i)) << ou << " " << i;
+            EXPECT_EQ(v.style.format, "0.000");
+            EXPECT_TRUE(v.style.centre);
+        }
+    }
+    EXPECT_EQ(feuilles[0].derniereColonne(), 4);
+    EXPECT_TRUE(feuilles[0].commentairesCaches);
+    // Shown in the desktop's spreadsheet; told when there is none.
+    EXPECT_TRUE(f.VisuExcel->isEnabled());
+    f.VisuExcel->click();
+    EXPECT_EQ(plateforme.ouverts.back(), chemin);
+    plateforme.rienNeDemarre = true;
+    f.VisuExcel->click();
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.startsWith("Aucun tableur ne peut ouvrir le classeur"));
+}
+
+// Workbooks of results put together by hand: no division, no part marker, two points.
+TEST(Classeur, EdgeCasesOfTheLayout)
+{
+    QTemporaryDir tmp;
+    app::Etat e;
+    e.ResultatsEnMemoire = true;
+    e.NomCourtPilote = "X";
+    app::CoteCalcul x;
+    x.nom = "X", x.calque = "Cotes_param", x.unite = "mm", x.echelle = 2, x.valeurs = {1.5};
+    e.CotesCalcul = {x};
+    e.NbPos = e.NbDivCalcul = 0;
+    ASSERT_TRUE(exportation::ecritClasseur(e, tmp.filePath("a.xlsx"), nullptr));
+    auto f = xlsx::lit(tmp.filePath("a.xlsx"));
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0].derniereLigne(), 3);
+    EXPECT_EQ(f[0].cellules.at("B3").nombre, 1.5);
+    EXPECT_EQ(f[0].cellules.at("B3").style.format, "0.000");
+    EXPECT_EQ(f[2].derniereColonne(), 1) << "no part marker: Pos. and the positions only";
+    EXPECT_EQ(f[2].cellules.size(), 2u);
+    // Two point markers: columns B, C then D, E.
+    e.NbPos = e.NbDivCalcul = 1;
+    e.CotesCalcul[0].valeurs = {1, 2};
+    for (const char* nom : {"P", "Q"}) {
+        app::ReperePoint p;
+        p.libelle = nom, p.unite = "mm", p.x = {1, 2}, p.y = {3, 4};
+        e.ReperesPoints.push_back(p);
+    }
+    ASSERT_TRUE(exportation::ecritClasseur(e, tmp.filePath("b.xlsx"), nullptr));
+    f = xlsx::lit(tmp.filePath("b.xlsx"));
+    EXPECT_EQ(f[1].cellules.at("B1").texte, "P");
+    EXPECT_EQ(f[1].cellules.at("D1").texte, "Q");
+    EXPECT_EQ(f[1].cellules.at("E4").nombre, 4);
+    EXPECT_EQ(f[1].derniereColonne(), 5);
+    // Results that no longer match the positions are refused.
+    e.NbPos = 5;
+    QString pourquoi;
+    EXPECT_FALSE(exportation::ecritClasseur(e, tmp.filePath("c.xlsx"), &pourquoi));
+    EXPECT_TRUE(pourquoi.contains("relancez le calcul"));
+    EXPECT_FALSE(QFile::exists(tmp.filePath("c.xlsx")));
+}
+
+TEST_F(Export, RefusalsLeaveEverythingAsItWas)
+{
+    auto& f = calcule();
+    // A workbook that cannot take the place chosen (a folder stands there).
+    QDir().mkpath(tmp.filePath("pris.xlsx"));
+    choisisseur.reponses = {tmp.filePath("pris.xlsx")};
+    f.SauveSeqXL->click();
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.contains("ne peut pas être remplacé"));
+    EXPECT_TRUE(QFileInfo(tmp.filePath("pris.xlsx")).isDir());
+    EXPECT_EQ(QDir(tmp.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
+    // The sequence saved onto the drawing's own results file.
+    messages.vus.clear();
+    QFile resultats(etat.FichierCalculs);
+    resultats.open(QIODevice::ReadOnly);
+    const QByteArray avant = resultats.readAll();
+    resultats.close();
+    choisisseur.reponses = {etat.FichierCalculs};
+    f.SauveSeq->click();
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.contains("fichier de résultats du dessin lui-même"));
+    resultats.open(QIODevice::ReadOnly);
+    EXPECT_EQ(resultats.readAll(), avant);
+    resultats.close();
+    // Cancelled choosers do nothing.
+    messages.vus.clear();
+    f.SauveSeq->click();
+    f.SauveSeqXL->click();
+    EXPECT_TRUE(messages.vus.empty());
+    // After the variation changed without a new calculation, both are refused.
+    f.ValNpos->setText("24");
+    prog->animation().valideBoite(f.ValNpos);
+    for (QToolButton* b : {f.SauveSeq, f.SauveSeqXL}) {
+        messages.vus.clear();
+        const size_t demandes = choisisseur.titres.size();
+        b->setEnabled(true);
+        b->click();
+        ASSERT_EQ(messages.vus.size(), 1u) << b->objectName().toStdString();
+        EXPECT_TRUE(messages.vus[0].texte.contains("relancez le calcul"));
+        EXPECT_EQ(choisisseur.titres.size(), demandes) << "nothing asked";
+    }
+}
+
+TEST_F(Export, TheSequenceIsCopiedAndLeftInTheProductFolder)
+{
+    auto& f = calcule();
+    QDir().mkpath(tmp.filePath("essais"));
+    choisisseur.reponses = {tmp.filePath("essais/Bielle2")};
+    f.SauveSeq->click();
+    ASSERT_TRUE(messages.vus.empty()) << messages.vus[0].texte.toStdString();
+    EXPECT_EQ(choisisseur.titres.back(), "Enregistrer la séquence sous");
+    QFile source(etat.FichierCalculs), copie(tmp.filePath("essais/Bielle2.pdx")), produit(tmp.filePath("produit/Bielle2.pdx"));
+    for (QFile* q : {&source, &copie, &produit}) ASSERT_TRUE(q->open(QIODevice::ReadOnly)) << q->fileName().toStdString();
+    const QByteArray attendu = source.readAll();
+    EXPECT_EQ(copie.readAll(), attendu);
+    EXPECT_EQ(produit.readAll(), attendu);
+}
+
+} // namespace

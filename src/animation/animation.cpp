@@ -43,6 +43,8 @@ Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat(
     for (QAction* a : f_.touches)
         if (a->objectName() != "Camera")
             connect(a, &QAction::triggered, this, [this, a] { toucheCliquee(a->objectName()); });
+    connect(&f_, &app::Form1::arretDemande, this, [this] { arrete(); });
+    connect(&f_, &app::Form1::dessinFerme, this, [this] { arrete(); });
     connect(f_.Curs, &QSlider::sliderReleased, this, [this] { montrePosition(false); });
     connect(f_.Curs, &QSlider::actionTriggered, this, [this](int action) {
         if (action == QAbstractSlider::SliderMove) return;  // dragging: shown on release

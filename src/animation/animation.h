@@ -41,6 +41,7 @@ public:
 
     // Variation and results file.
     void MajVariation();
+    void majSiChangee();  // MajVariation; the results dropped when a value changed
     void valideBoite(QLineEdit* boite);
     void modeIncrement();
     void photoValin();
@@ -65,6 +66,9 @@ public:
     void toucheCliquee(const QString& key);
     void montrePosition(bool avant);  // shows the slider's position
     bool enLecture() const { return enLecture_; }
+    void arrete();  // a play in progress stops at its next position
+    // The command line keeps the drawing's results file until a run replaces it.
+    bool conserveResultats = false;
 
     // Relations and recording, filled by their modules.
     std::function<void()> PropageRSG, PasseRSG;

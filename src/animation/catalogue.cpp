@@ -155,7 +155,7 @@ void Animation::SelByanot()
     f_.Nomcourt->setText(D->Name());
     f_.Nomcourt->setToolTip(f_.Nom->text());
     e_.NomCourtPilote = f_.Nomcourt->text();
-    f_.ValSel->setText(QLocale().toString(D->Value(), 'f', 3));
+    f_.ValSel->setText(app::texteNombre(D->Value()));
     f_.ValIni->clear();
 
     // Kind, from the ratio of the document value to the system value.
@@ -280,6 +280,12 @@ void ChoixCoteParam::closeEvent(QCloseEvent* e)
 {
     form_->setEnabled(true);
     QDialog::closeEvent(e);
+}
+
+void ChoixCoteParam::reject()
+{
+    form_->setEnabled(true);  // Escape
+    QDialog::reject();
 }
 
 } // namespace animation

@@ -20,6 +20,7 @@ public:
     // The pointer at y twips from the grid's top; a click where it is.
     void pointeur(int yTwips);
     void clic();
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -52,9 +52,15 @@ void Animation::finArret()
     app::ActiveFeuille(e_);
 }
 
+void Animation::arrete()
+{
+    if (enLecture_) f_.touche("Stop")->setChecked(true);
+}
+
 void Animation::joue(bool avant)
 {
     enLecture_ = true;
+    f_.occupe(true);
     if (debutSerie) debutSerie();
     QAction* stop = f_.touche("Stop");
     QAction* alRet = f_.touche("AlRet");
@@ -94,6 +100,7 @@ void Animation::joue(bool avant)
             break;
         }
     }
+    f_.occupe(false);
     enLecture_ = false;
 }
 

@@ -1,6 +1,7 @@
 // The drive: one position's value written to the driving dimension by the means the host
 // version offers, then the rolling relations brought into line.
 #include "animation.h"
+#include "commun.h"
 #include "form1.h"
 
 #include <QLineEdit>
@@ -22,7 +23,7 @@ double Animation::GetCote(int k) const
 
 void Animation::montreTextes(int k)
 {
-    f_.ValSel->setText(QLocale().toString(e_.ValeurIni + k * e_.Increment, 'f', 3));
+    f_.ValSel->setText(app::texteNombre(e_.ValeurIni + k * e_.Increment));
     f_.Text2->setText(QString("(%1/%2)").arg(k).arg(e_.NbPos));
 }
 
@@ -67,12 +68,13 @@ bool Animation::ModifCote(int k, bool montreTexte)
         f_.services().messages.affiche(
             QString("La position %1 (valeur %2) ne peut pas être atteinte par le mécanisme.")
                 .arg(k)
-                .arg(QLocale().toString(e_.ValeurIni + k * e_.Increment, 'f', 3)),
+                .arg(app::texteNombre(e_.ValeurIni + k * e_.Increment)),
             app::Icone::Exclamation, "Attention");
         return false;
     }
     derniere_ = k;
     emit positionEcrite(k);
+    if (!e_.CotePilote || !e_.swDessin) return false;  // the drawing was closed meanwhile
     // 5, 6. Relations.
     const int passes = e_.NbRelationsRSG + 1;
     if (!e_.ModuleRSGPresent) {

@@ -17,6 +17,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <tuple>
 
 namespace animation {
 
@@ -103,13 +104,22 @@ void Animation::MajVariation()
     f_.setImageOnglet("POSI", present ? "POSI" : "POSIOFF");
 }
 
+void Animation::majSiChangee()
+{
+    // The results file and the results in memory go only when a value really changed.
+    const auto avant = std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos);
+    MajVariation();
+    if (avant == std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos)) return;
+    DelFitempo();
+    e_.ResultatsEnMemoire = false;
+    MajVariation();
+}
+
 void Animation::valideBoite(QLineEdit* boite)
 {
     // Decimal separators typed either way become the system's.
     if (boite != f_.ValNpos) boite->setText(app::ConvDecimal(boite->text()));
-    DelFitempo();
-    e_.ResultatsEnMemoire = false;
-    MajVariation();
+    majSiChangee();
     f_.parqueFocus();
 }
 
@@ -132,22 +142,18 @@ void Animation::modeIncrement()
 void Animation::photoValin()
 {
     if (!e_.CotePilote) return;
-    const QString v = QLocale().toString(e_.CotePilote->Value(), 'f', 3);
+    const QString v = app::texteNombre(e_.CotePilote->Value());
     f_.ValIni->setText(v);
     f_.ValSel->setText(v);
-    DelFitempo();
-    e_.ResultatsEnMemoire = false;
-    MajVariation();
+    majSiChangee();
     f_.parqueFocus();
 }
 
 void Animation::photoValfin()
 {
     if (!e_.CotePilote) return;
-    f_.ValFin->setText(QLocale().toString(e_.CotePilote->Value(), 'f', 3));
-    DelFitempo();
-    e_.ResultatsEnMemoire = false;
-    MajVariation();
+    f_.ValFin->setText(app::texteNombre(e_.CotePilote->Value()));
+    majSiChangee();
     f_.parqueFocus();
 }
 
@@ -172,6 +178,7 @@ bool Animation::ValidFitempo() { return CheminFichierCalculs() == 0 && QFile::ex
 
 void Animation::DelFitempo()
 {
+    if (conserveResultats) return;
     if (CheminFichierCalculs() == 0) QFile::remove(e_.FichierCalculs);
 }
 

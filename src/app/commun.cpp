@@ -108,4 +108,13 @@ QString ConvDecimal(const QString& text)
     return out;
 }
 
+QString texteNombre(double v, int decimales)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    // Beyond what a drawing measures, the first digits and a power of ten.
+    if (std::isfinite(v) && std::abs(v) >= 1e12) return l.toString(v, 'g', 6);
+    return l.toString(v, 'f', decimales);
+}
+
 } // namespace app

@@ -24,5 +24,8 @@ QString TexteUniteLongueur(int code);
 QString TexteUniteAngle(int code);
 // The number text with the system's decimal separator.
 QString ConvDecimal(const QString& text);
+// A number as the tool window shows it: the system's decimal separator, no grouping of
+// thousands (so that the box reads it back), `decimales` places.
+QString texteNombre(double v, int decimales = 3);
 
 } // namespace app

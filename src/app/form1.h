@@ -127,8 +127,13 @@ public:
     QPushButton *Rafraichit_, *Aide, *MenuPos, *MenuTraj, *bid, *Command1;
     QCheckBox* SuitRep;
 
+    // A play or a run owns the window while it lasts (see occupe in the source).
+    void occupe(bool oui);
+
 signals:
     void programmeTermine();
+    void arretDemande();  // the window closes: a play in progress stops
+    void dessinFerme();   // the working drawing is being closed
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -155,6 +160,7 @@ private:
     int jetonApp_ = 0, jetonDessin_ = 0;
     host::Ptr<host::Application> appEcoutee_;
     host::Ptr<host::Document> dessinEcoute_;
+    std::vector<QWidget*> occupes_;  // disabled by occupe(true), given back after
 };
 
 } // namespace app

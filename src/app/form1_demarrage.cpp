@@ -156,6 +156,7 @@ void Form1::Rafraichit()
     } else {
         // 8.
         LanceCalculs->setEnabled(false);
+        variationIncomplete();
         activeVariation(false);
         TabStrip1->setEnabled(false);
         setImageOnglet("ANIME", "ANIME");
@@ -166,6 +167,9 @@ void Form1::Rafraichit()
 
 void Form1::videPilote()
 {
+    // The driving dimension goes with its name: nothing may move another drawing.
+    e_.CotePilote = nullptr;
+    e_.NomCourtPilote.clear();
     for (QLineEdit* b : {Nom, ValSel, ValIni, ValFin, ValNpos, ValIncr}) b->clear();
     Nomcourt->clear();
     Unite[1]->clear();
@@ -219,6 +223,7 @@ void Form1::PlaceFenetre(QWidget* fenetre)
 
 void Form1::finDeDessin()
 {
+    emit dessinFerme();
     // Another document follows: its activation will refresh the window.
     if (e_.swApp) {
         auto premier = e_.swApp->GetFirstDocument();
@@ -255,8 +260,25 @@ void Form1::decharge()
     habillage_->retire();
 }
 
+void Form1::occupe(bool oui)
+{
+    // A play or a run owns the window: the variation, the choice, the tabs, the run and
+    // the tools wait; what they were is given back after.
+    if (oui) {
+        if (!occupes_.empty()) return;
+        for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValIncr, ValNpos, Option4, Option5, ChoixCOtpil,
+                                                          PhotoValin, PhotoValfin, Rapmem, Effmem, Selection, TabStrip1,
+                                                          LanceCalculs, SauveSeq, SauveSeqXL, Refresh, Modifen})
+            if (w->isEnabled()) occupes_.push_back(w), w->setEnabled(false);
+    } else {
+        for (QWidget* w : occupes_) w->setEnabled(true);
+        occupes_.clear();
+    }
+}
+
 void Form1::closeEvent(QCloseEvent* e)
 {
+    emit arretDemande();  // a play stops before the program ends
     decharge();
     termine_ = true;
     e->accept();

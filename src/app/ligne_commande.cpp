@@ -129,6 +129,7 @@ struct Session {
         const int i = f.ListCotpar->findText(a["--cote"]);
         if (i < 0) return erreur("La cote « " + a["--cote"] + " » n'est pas une cote paramètre du dessin.", 1);
         auto& anim = programme->animation();
+        anim.conserveResultats = true;  // a failed command leaves the drawing's results file
         anim.choisitDansListe(i);
         if (f.Nom->text().isEmpty()) return 1;
         if (a.a("--incr")) {

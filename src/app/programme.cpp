@@ -1,5 +1,6 @@
 #include "programme.h"
 #include "animation.h"
+#include "commun.h"
 #include "calcul.h"
 #include "courbes.h"
 #include "dimensionnement.h"
@@ -31,7 +32,7 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
             QString("La relation de roulement sans glissement n° %1 ne peut pas suivre : la valeur %2 de sa "
                     "cote « %3 » ne peut pas être atteinte par le mécanisme.")
                 .arg(numero)
-                .arg(QLocale().toString(valeur, 'f', 3), cote),
+                .arg(app::texteNombre(valeur), cote),
             Icone::Exclamation, "Attention");
     };
     animation_->debutSerie = [this] { relations_.nouvelleSerie(); };

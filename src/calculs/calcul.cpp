@@ -4,6 +4,7 @@
 #include "mesures.h"
 #include "notes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,6 +43,14 @@ void Calcul::termine(int position)
     RegenNotes(e_);
 }
 
+void Calcul::rend()
+{
+    f_.occupe(false);
+    for (size_t i = 0; i < touchesAvant_.size(); ++i) f_.touches[i]->setEnabled(touchesAvant_[i]);
+    f_.Curs->setEnabled(cursAvant_);
+    enCours_ = false;
+}
+
 bool Calcul::lance()
 {
     auto& messages = f_.services().messages;
@@ -55,6 +64,12 @@ bool Calcul::lance()
         return false;
     }
     enCours_ = true;
+    // The run owns the window: the variation, the player and the slider wait.
+    f_.occupe(true);
+    touchesAvant_.clear();
+    for (QAction* a : f_.touches) touchesAvant_.push_back(a->isEnabled()), a->setEnabled(false);
+    cursAvant_ = f_.Curs->isEnabled();
+    f_.Curs->setEnabled(false);
     // 3, 4, 5.
     const int souvenir = f_.Curs->value();
     f_.parqueFocus();
@@ -92,7 +107,7 @@ bool Calcul::lance()
         termine(souvenir);
         app::ActiveFeuille(e_);
         f_.LanceCalculs->setChecked(false);
-        enCours_ = false;
+        rend();
         return false;
     };
     if (!pret) return abandon(erreur);
@@ -125,7 +140,7 @@ bool Calcul::lance()
     app::ActiveFeuille(e_);
     e_.swDessin->ForceRebuild3(false);
     f_.LanceCalculs->setChecked(false);
-    enCours_ = false;
+    rend();
     return true;
 }
 

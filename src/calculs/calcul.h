@@ -5,6 +5,7 @@
 #include "form1.h"
 
 #include <functional>
+#include <vector>
 
 namespace calculs {
 
@@ -30,6 +31,9 @@ private:
     app::Etat& e_;
     Branchements b_;
     bool enCours_ = false;
+    std::vector<bool> touchesAvant_;  // the player's keys before the run
+    bool cursAvant_ = false;
+    void rend();  // the window given back after the run
 };
 
 } // namespace calculs

@@ -169,3 +169,17 @@ TEST_F(Choix, KindFromTheRatioOfValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Choix, EscapeGivesTheWindowBack)
+{
+    open(example("bielle-manivelle.drw"));
+    lance();
+    form->ChoixCOtpil->click();
+    ASSERT_FALSE(form->isEnabled());
+    QTest::keyClick(anim->choix(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isEnabled());
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // The player's keys and modes, and the dimension texts brought up to date.
 #include "animation_fixture.h"
+#include "commun.h"
 #include "notes.h"
 
 #include <QCoreApplication>
@@ -158,6 +159,75 @@ TEST_F(Notes, TextsOfHiddenValues)
     EXPECT_EQ(texte("F1").first, "F1=");
     doc->DeleteCustomInfo("ECHFF");
     EXPECT_EQ(texte("F1").first, "F1=");
+}
+
+} // namespace
+
+namespace {
+
+// A play owns the window while it lasts, and stops when the window closes or its drawing
+// is closed: nothing keeps running on a closed drawing or after the last window.
+TEST_F(Lecteur, APlayOwnsTheWindowAndStopsWithIt)
+{
+    pret("0", "30", "3");
+    form->touche("Boucle")->setChecked(true);
+    std::vector<bool> libres;
+    QObject::connect(anim, &animation::Animation::positionEcrite, [this, &libres] {
+        libres.push_back(form->ValNpos->isEnabled() || form->ChoixCOtpil->isEnabled() || form->TabStrip1->isEnabled());
+        if (positions.size() == 5) form->close();
+        if (positions.size() > 50) form->touche("Stop")->setChecked(true);  // never reached when sound
+    });
+    joue("Joue");
+    EXPECT_EQ(positions.size(), 5u) << "stopped by the window's closing";
+    EXPECT_FALSE(anim->enLecture());
+    EXPECT_EQ(std::count(libres.begin(), libres.end(), true), 0) << "variation, choice and tabs waited";
+}
+
+TEST_F(Lecteur, ClosingTheDrawingStopsThePlay)
+{
+    pret("0", "30", "3");
+    form->touche("Boucle")->setChecked(true);
+    QObject::connect(anim, &animation::Animation::positionEcrite, [this] {
+        if (positions.size() == 3) host->close(host->ActiveDoc());
+        if (positions.size() > 50) form->touche("Stop")->setChecked(true);
+    });
+    joue("Joue");
+    EXPECT_LE(positions.size(), 4u);
+    EXPECT_FALSE(anim->enLecture());
+    EXPECT_FALSE(etat.CotePilote) << "the closed drawing's dimension is forgotten";
+}
+
+// Switching to another drawing forgets the driving dimension: nothing moves the previous
+// drawing, and a drawing the tool refuses leaves the player disabled.
+TEST_F(Lecteur, AnotherDrawingForgetsTheDrivingDimension)
+{
+    pret("0", "30", "3");
+    EXPECT_TRUE(form->touche("Debo")->isEnabled());
+    open(example("piece.drw"));  // refused: not a drawing
+    EXPECT_FALSE(etat.CotePilote);
+    for (QAction* a : form->touches) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(form->Curs->isEnabled());
+    EXPECT_FALSE(form->Text2->isVisible());
+    open(example("roues.drw"));  // prepared, no dimension picked yet
+    EXPECT_FALSE(etat.CotePilote);
+    tape(form->ValIni, "0");
+    tape(form->ValFin, "10");
+    EXPECT_FALSE(form->touche("Debo")->isEnabled());
+    positions.clear();
+    form->touche("Debo")->trigger();
+    EXPECT_TRUE(positions.empty());
+}
+
+TEST_F(Lecteur, NumbersShowNoGroupingOfThousands)
+{
+    pret("0", "30", "3");
+    {
+        Locale anglais(QLocale::English, QLocale::UnitedStates);
+        EXPECT_EQ(app::texteNombre(1200), "1200.000");
+        EXPECT_EQ(app::texteNombre(-2.7e306), "-2.7E+306");
+    }
+    Locale francais(QLocale::French, QLocale::France);
+    EXPECT_EQ(app::texteNombre(1234567.5), "1234567,500");
 }
 
 } // namespace

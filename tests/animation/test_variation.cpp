@@ -96,7 +96,11 @@ TEST_F(Variation, ResultsFileBesideTheDrawingIsDeletedWhenTheVariationChanges)
     anim->MajVariation();
     EXPECT_EQ(form->imageOnglet("TRAJ"), "TRAJON");
     EXPECT_EQ(form->imageOnglet("POSI"), "POSI");
-    tape(form->ValNpos, form->ValNpos->text());  // left unchanged: deleted all the same
+    tape(form->ValNpos, form->ValNpos->text());  // left unchanged: the results still match
+    EXPECT_TRUE(QFile::exists(etat.FichierCalculs));
+    tape(form->ValFin, "90,0");
+    EXPECT_TRUE(QFile::exists(etat.FichierCalculs)) << "the same value written otherwise";
+    tape(form->ValNpos, "18");  // changed: they no longer do
     EXPECT_FALSE(QFile::exists(etat.FichierCalculs));
     EXPECT_EQ(form->imageOnglet("TRAJ"), "TRAJOFF");
     anim->DelFitempo();  // silent when missing

@@ -143,6 +143,29 @@ TEST_F(Calcul, TheWindowFollowsTheRunAtAPace)
     EXPECT_LE(vus, permis);
 }
 
+// A run owns the window: the number of divisions cannot change under it, nor can a play
+// start; everything is given back after.
+TEST_F(Calcul, ARunOwnsTheWindow)
+{
+    auto& f = lance(copie(example("bielle-manivelle.drw")), "Theta", "0", "360", "12");
+    int libres = 0, vues = 0;
+    calculs::Calcul suivi(f, {[this] { return prog->animation().CheminFichierCalculs(); },
+                              [&](int k) {
+                                  ++vues;
+                                  libres += f.ValNpos->isEnabled() + f.touche("Joue")->isEnabled() + f.Curs->isEnabled() +
+                                            f.ChoixCOtpil->isEnabled();
+                                  return prog->animation().ModifCote(k, false);
+                              },
+                              [] { return false; }, {}, {}});
+    f.LanceCalculs->setChecked(true);
+    ASSERT_TRUE(suivi.lance());
+    EXPECT_EQ(vues, 14);
+    EXPECT_EQ(libres, 0);
+    EXPECT_TRUE(f.ValNpos->isEnabled());
+    EXPECT_TRUE(f.touche("Joue")->isEnabled());
+    EXPECT_TRUE(f.Curs->isEnabled());
+}
+
 TEST_F(Calcul, SinglePositionAndProgressRange)
 {
     auto& f = lance(copie(example("quatre-barres.drw")), "Theta", "60", "60", "0");
@@ -234,11 +257,18 @@ TEST_F(LigneDeCommande, ExitStatuses)
     EXPECT_EQ(inconnue.code, 1);
     EXPECT_TRUE(inconnue.err.contains("« Nulle »"));
 
-    QFile::remove(tmp.filePath("bielle-manivelle.pdx"));
+    // A run that fails leaves the previous results file as it was.
+    QFile resultats(tmp.filePath("bielle-manivelle.pdx"));
+    ASSERT_TRUE(resultats.open(QIODevice::ReadOnly));
+    const QByteArray precedents = resultats.readAll();
+    resultats.close();
     auto loin = lance({"calcul", dessin, "--cote", "Xc", "--ini", "285", "--fin", "325", "--div", "4"});
     EXPECT_EQ(loin.code, 1);
     EXPECT_TRUE(loin.err.contains("ne peut pas être atteinte")) << loin.err.toStdString();
-    EXPECT_FALSE(QFile::exists(tmp.filePath("bielle-manivelle.pdx")));
+    EXPECT_EQ(lance({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "1", "--div", "0"}).code, 1);
+    ASSERT_TRUE(resultats.open(QIODevice::ReadOnly));
+    EXPECT_EQ(resultats.readAll(), precedents);
+    resultats.close();
 
     QFile bad(tmp.filePath("casse.drw"));
     bad.open(QIODevice::WriteOnly);

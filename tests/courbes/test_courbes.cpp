@@ -128,7 +128,7 @@ TEST_F(Fenetre, TheWindowPlotsTheLastRunAndFollowsThePlayer)
     ASSERT_EQ(curseur->count(), 2);
     EXPECT_NEAR(curseur->at(0).x(), 90, 1e-9);
     // From the results file, once the results in memory are stale.
-    f.ValNpos->setText("36");
+    f.ValNpos->setText("24");
     prog->animation().valideBoite(f.ValNpos);  // deletes the results file: nothing to read
     messages.vus.clear();
     f.findChild<QToolButton*>("Courbes")->click();

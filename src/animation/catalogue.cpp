@@ -112,18 +112,18 @@ void Animation::SelByanot()
     auto& messages = f_.services().messages;
     const int status = InitSwpart();
     if (status == -2) {
-        messages.affiche("Le programme Solidworks n'est pas lançé.", app::Icone::Critique, "Abandon");
+        messages.affiche("La fenêtre de dessin n'est pas ouverte.", app::Icone::Critique, "Abandon");
         f_.close();
         return;
     }
     if (status < 0) {
-        messages.affiche("Le logiciel Solidworks n'est pas accessible.", app::Icone::Critique, "Abandon");
+        messages.affiche("La fenêtre de dessin n'est pas accessible.", app::Icone::Critique, "Abandon");
         f_.close();
         return;
     }
     e_.swVue = e_.swDessin ? e_.swDessin->ActiveView() : nullptr;
     if (!e_.swVue) {
-        messages.affiche("Aucun fichier ouver dans SolidWorks.", app::Icone::Critique, "Erreur critique");
+        messages.affiche("Aucun dessin ouvert.", app::Icone::Critique, "Erreur critique");
         f_.close();
         return;
     }

@@ -26,7 +26,11 @@ void Animation::montrePosition(bool avant)
 {
     if (debutSerie) debutSerie();
     if (avant) app::ActiveFeuille(e_);
-    ModifCote(f_.Curs->value());
+    if (!ModifCote(f_.Curs->value())) {
+        // The slider goes back to the position the drawing shows.
+        const QSignalBlocker bloque(f_.Curs);
+        f_.Curs->setValue(derniere_);
+    }
     calculs::SetTextAllcot(e_);
     calculs::RegenNotes(e_);
     if (EnregImage) EnregImage();

@@ -92,7 +92,7 @@ void Form1::Rafraichit()
     // 1.
     const int status = ConnecteSW();
     if (status == 1) {
-        s_.messages.affiche("Solidworks non lançé ou non installé");
+        s_.messages.affiche("La fenêtre de dessin n'est pas disponible.");
         close();
         return;
     }

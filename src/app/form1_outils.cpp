@@ -89,7 +89,9 @@ void Form1::ExecExt(const QString& fichexe, const QString& commande)
         }
     }
     if (!s_.plateforme.lance(programme, QProcess::splitCommand(commande)))
-        s_.messages.affiche("Exécution fichier '" + fichexe + "' impossible.");
+        s_.messages.affiche(fichexe.compare("Calc.exe", Qt::CaseInsensitive) == 0
+                                ? QString("Lancement de la calculatrice impossible : aucune calculatrice n'est installée.")
+                                : "Exécution du programme « " + fichexe + " » impossible.");
 }
 
 } // namespace app

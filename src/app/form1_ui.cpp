@@ -125,12 +125,12 @@ void Form1::construitAnimation()
     ChoixCOtpil = image(this, "ChoixCOtpil", "ChoixCOtpil", "Choix de la cote paramètre pilote", 240, 600);
     LanceCalculs = image(this, "LanceCalculs", "LanceCalculs", "Lancement des calculs", 600, 600, 310, true);
     SauveSeq = image(this, "SauveSeq", "SauveSeq", "Sauvegarder une séquence", 1680, 600);
-    SauveSeqXL = image(this, "SauveSeqXL", "SauveSeqXL", "Sauvegarder une séquence - fichier Excel", 2040, 600);
+    SauveSeqXL = image(this, "SauveSeqXL", "SauveSeqXL", "Sauvegarder une séquence - classeur du tableur", 2040, 600);
     Deroul = place(new QProgressBar(this), "Deroul", 240, 1080, 2175, 255);
     Deroul->setTextVisible(false);
     Deroul->setValue(0);
 
-    Cadrcopil = place(new QGroupBox("Cote pilotée SolidWorks", this), "Cadrcopil", 240, 1560, 2175, 1575);
+    Cadrcopil = place(new QGroupBox("Cote pilotée du dessin", this), "Cadrcopil", 240, 1560, 2175, 1575);
     Nomcourt = new QLabel(Cadrcopil);
     Nomcourt->setObjectName("Nomcourt");
     Nomcourt->setGeometry(px(120), px(300), px(1935), px(285));
@@ -163,7 +163,7 @@ void Form1::construitAnimation()
     Rapmem = place(new QPushButton("MR", Cadrcopil), "Rapmem", kDehors, 1800, 400, 285);
     Rapmem->setToolTip("Rappelle les paramètres de pilotage depuis la mémoire");
     Selection = place(new QPushButton(Cadrcopil), "Selection", kDehors, 2100, 400, 285);
-    Selection->setToolTip("Importer la cote Solidworks sélectionnée ");
+    Selection->setToolTip("Importer la cote sélectionnée dans le dessin");
     for (QWidget* w : std::initializer_list<QWidget*>{Nom, LecSeule, Pilotee, Ismem, Effmem, Rapmem, Selection})
         w->hide();
     LecSeule->setEnabled(false);
@@ -274,10 +274,10 @@ void Form1::construitBas()
     Text2->hide();
 
     CadreOutils = place(new QGroupBox("Outils rapides", this), "CadreOutils", 240, 6500, 2175, 615);
-    Refresh = image(CadreOutils, "Refresh", "Refresh", "Régénérer les données depuis le fichier Solidworks", 120, 240);
+    Refresh = image(CadreOutils, "Refresh", "Refresh", "Régénérer les données depuis le dessin", 120, 240);
     Modifen = image(CadreOutils, "Modifen", "Modifen", "Dimensionner la fenêtre de dessin", 600, 240);
-    VisuExcel = image(CadreOutils, "VisuExcel", "VisuExcel", "Montrer la fenêtre Excel", 1080, 240);
-    Calculette = image(CadreOutils, "Calculette", "Calculette", "Utiliser la calculette Windows", 1560, 240);
+    VisuExcel = image(CadreOutils, "VisuExcel", "VisuExcel", "Ouvrir le classeur dans le tableur", 1080, 240);
+    Calculette = image(CadreOutils, "Calculette", "Calculette", "Utiliser la calculatrice", 1560, 240);
 
     Boutonfix = image(this, "Boutonfix", "FIXON", "Rendre la fenêtre toujours visible", 240, 7440, 310, true);
     BoutHelp = new BoutonImage(this, "HELP", this);

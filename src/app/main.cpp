@@ -8,6 +8,8 @@
 #include "settings_store.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -19,6 +21,10 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("animacalc");
     QApplication::setApplicationVersion(ANIMACALC_VERSION);
+    // The program speaks French: Qt's own buttons and dialogs too.
+    QTranslator qtFrancais;
+    if (qtFrancais.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtFrancais);
     const QStringList args = QApplication::arguments().mid(1);
     if (ligne) return app::commande(args);
     if (args.contains("--version")) {

@@ -35,7 +35,7 @@ int Calcul::NbAnnotationsFeuille()
 
 void Calcul::termine(int position)
 {
-    b_.modifCote(position);
+    if (position != refusee_) b_.modifCote(position);  // a refused one was told once
     if (b_.montre) b_.montre(position);
     f_.Curs->setValue(position);
     f_.Deroul->setValue(0);
@@ -59,11 +59,12 @@ bool Calcul::lance()
     if (!f_.LanceCalculs->isChecked() || enCours_ || !e_.swDessin) return false;
     // 2.
     if (b_.cheminFichierCalculs() != 0) {
-        messages.affiche("Vous devez enregistrer le fichier solidworks avant de lancer les calculs.",
+        messages.affiche("Vous devez enregistrer le dessin avant de lancer les calculs.",
                          app::Icone::Information, "Annulation");
         return false;
     }
     enCours_ = true;
+    refusee_ = -1;
     // The run owns the window: the variation, the player and the slider wait.
     f_.occupe(true);
     touchesAvant_.clear();
@@ -115,7 +116,10 @@ bool Calcul::lance()
     for (int i = 0; i <= n; ++i) {
         avance();
         suit(i, i == 0);
-        if (!b_.modifCote(i)) return abandon({});  // the drive named the position already
+        if (!b_.modifCote(i)) {
+            refusee_ = i;
+            return abandon({});  // the drive named the position already
+        }
         avance();
         RelevePosition(e_, i);
         RegenNotesTempo(e_, f_.SuitRep->isChecked());

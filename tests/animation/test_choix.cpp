@@ -133,7 +133,7 @@ TEST_F(Choix, SelectionMessages)
     // The host gone: the program ends.
     hoteAbsent = true;
     anim->SelByanot();
-    EXPECT_EQ(messages.vus.back().texte, "Le programme Solidworks n'est pas lançé.");
+    EXPECT_EQ(messages.vus.back().texte, "La fenêtre de dessin n'est pas ouverte.");
     EXPECT_EQ(messages.vus.back().titre, "Abandon");
     EXPECT_TRUE(form->termine());
 }

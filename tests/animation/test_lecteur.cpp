@@ -108,6 +108,12 @@ TEST_F(Lecteur, RefusedPositionStopsThePlayWithOneMessage)
     EXPECT_EQ(form->Curs->value(), 4);
     EXPECT_FALSE(form->touche("Joue")->isChecked());
     EXPECT_NEAR(dim(host->ActiveDoc(), "Xc")->Value(), 300, 1e-6);
+    // The slider taken to a refused position comes back to the one the drawing shows.
+    form->Curs->setValue(7);
+    anim->montrePosition(true);
+    EXPECT_EQ(form->Curs->value(), 4);
+    EXPECT_EQ(form->Text2->text(), "(4/8)");
+    EXPECT_EQ(form->ValSel->text(), app::texteNombre(300));
 }
 
 TEST_F(Lecteur, VelocityAndForceTextsFollowThePlay)

@@ -19,7 +19,7 @@ TEST_F(Demarrage, NoHostEndsTheProgramWithItsMessage)
     hoteAbsent = true;
     demarre();
     ASSERT_EQ(messages.vus.size(), 1u);
-    EXPECT_EQ(messages.vus[0].texte, "Solidworks non lançé ou non installé");
+    EXPECT_EQ(messages.vus[0].texte, "La fenêtre de dessin n'est pas disponible.");
     EXPECT_EQ(messages.vus[0].icone, app::Icone::Aucune);
     EXPECT_EQ(messages.vus[0].titre, app::kTitreProgramme);
     EXPECT_TRUE(form->termine());

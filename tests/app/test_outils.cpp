@@ -58,7 +58,7 @@ TEST_F(Outils, CalculatorAndItsFailure)
     plateforme.rienNeDemarre = true;
     form->Calculette->click();
     ASSERT_EQ(messages.vus.size(), 1u);
-    EXPECT_EQ(messages.vus[0].texte, "Exécution fichier 'Calc.exe' impossible.");
+    EXPECT_EQ(messages.vus[0].texte, "Lancement de la calculatrice impossible : aucune calculatrice n'est installée.");
     EXPECT_EQ(messages.vus[0].icone, app::Icone::Aucune);
 }
 

@@ -199,7 +199,7 @@ TEST_F(Calcul, RefusedWithoutAResultsPathOrWithABadScale)
     prog->form().LanceCalculs->setChecked(true);
     EXPECT_FALSE(sansChemin.lance());
     ASSERT_FALSE(messages.vus.empty());
-    EXPECT_EQ(messages.vus.back().texte, "Vous devez enregistrer le fichier solidworks avant de lancer les calculs.");
+    EXPECT_EQ(messages.vus.back().texte, "Vous devez enregistrer le dessin avant de lancer les calculs.");
     EXPECT_EQ(messages.vus.back().titre, "Annulation");
     EXPECT_TRUE(prog->form().LanceCalculs->isChecked()) << "the box stays checked";
 
@@ -266,6 +266,9 @@ TEST_F(LigneDeCommande, ExitStatuses)
     EXPECT_EQ(loin.code, 1);
     EXPECT_TRUE(loin.err.contains("ne peut pas être atteinte")) << loin.err.toStdString();
     EXPECT_EQ(lance({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "1", "--div", "0"}).code, 1);
+    auto depart = lance({"calcul", dessin, "--cote", "Xc", "--ini", "325", "--fin", "285", "--div", "4"});
+    EXPECT_EQ(depart.code, 1);
+    EXPECT_EQ(depart.err.count("ne peut pas être atteinte"), 1) << "told once: " << depart.err.toStdString();
     ASSERT_TRUE(resultats.open(QIODevice::ReadOnly));
     EXPECT_EQ(resultats.readAll(), precedents);
     resultats.close();

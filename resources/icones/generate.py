@@ -68,6 +68,15 @@ icon("SauveSeqXL", disk + f'<path d="M10 20 H22 M10 24 H22 M14 17 V28 M18 17 V28
 icon("Refresh", f'<path d="M26 13 A10 10 0 1 0 25 21" stroke="{GREEN}" stroke-width="3" fill="none"/><path d="M21 12 L28 14 L28 6 Z" fill="{GREEN}"/>')
 icon("Modifen", f'<rect x="3" y="5" width="22" height="18" fill="white" stroke="{DARK}" stroke-width="2"/><rect x="3" y="5" width="22" height="4" fill="{BLUE}"/>'
      f'<path d="M18 27 L28 27 L28 17 M21 20 L28 27" stroke="{RED}" stroke-width="2.5" fill="none"/>')
+# The program and its drawings, for the desktop.
+icon("animacalc", f'<rect x="1" y="1" width="30" height="30" rx="5" fill="#eef3f8" stroke="{BLUE}" stroke-width="1.5"/>'
+                  f'<circle cx="8" cy="22" r="2.5" fill="{DARK}"/><path d="M8 22 L14 10 L27 22" stroke="{DARK}" '
+                  f'stroke-width="2.5" fill="none"/><rect x="23" y="19" width="7" height="6" fill="{BLUE}"/>'
+                  f'<path d="M4 27 C10 15 20 15 28 27" stroke="{RED}" stroke-width="1.5" fill="none" stroke-dasharray="2 2"/>')
+icon("application-x-animacalc-dessin", f'<path d="M6 2 H20 L26 8 V30 H6 Z" fill="white" stroke="{DARK}" stroke-width="1.5"/>'
+                  f'<path d="M20 2 V8 H26" fill="none" stroke="{DARK}" stroke-width="1.5"/>'
+                  f'<circle cx="11" cy="22" r="2" fill="{DARK}"/><path d="M11 22 L15 13 L23 22" stroke="{BLUE}" '
+                  f'stroke-width="2" fill="none"/>')
 icon("Courbes", f'<path d="M4 4 V28 H28" stroke="{DARK}" stroke-width="2" fill="none"/>'
                 f'<path d="M6 22 C11 6 16 6 19 15 S25 24 28 8" stroke="{BLUE}" stroke-width="2.5" fill="none"/>')
 icon("VisuExcel", f'<rect x="4" y="5" width="24" height="22" fill="white" stroke="{GREEN}" stroke-width="2"/>'

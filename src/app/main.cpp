@@ -14,8 +14,10 @@
 
 int main(int argc, char** argv)
 {
-    // The command-line mode shows no window: it needs no display.
-    const bool ligne = argc > 1 && app::estMotDeCommande(QString::fromLocal8Bit(argv[1]));
+    // The command-line mode, the version and the help show no window: they need no display.
+    const QByteArray premier = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool ligne = app::estMotDeCommande(QString::fromLocal8Bit(premier)) || premier == "--version" ||
+                       premier == "--help" || premier == "-h";
     if (ligne && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (ligne) app::silencieux();
     QApplication qapp(argc, argv);
@@ -26,7 +28,7 @@ int main(int argc, char** argv)
     if (qtFrancais.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtFrancais);
     const QStringList args = QApplication::arguments().mid(1);
-    if (ligne) return app::commande(args);
+    if (ligne && app::estMotDeCommande(args.value(0))) return app::commande(args);
     if (args.contains("--version")) {
         QTextStream(stdout) << "animacalc " << ANIMACALC_VERSION << "\n";
         return 0;

@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSettings>
 #include <QSplitter>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -53,6 +55,9 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
         const QString path = dialogs_.openFile ? dialogs_.openFile() : QString();
         if (!path.isEmpty()) openFile(path);
     });
+    recent_ = file->addMenu("Fichiers &récents");
+    connect(recent_, &QMenu::aboutToShow, this, [this] { fillRecent(); });
+    fillRecent();
     file->addAction("&Enregistrer", QKeySequence::Save, this, [this] { saveActive(false); });
     file->addAction("Enregistrer &sous...", QKeySequence::SaveAs, this, [this] { saveActive(true); });
     file->addAction("&Fermer", QKeySequence::Close, this, [this] { closeActive(); });
@@ -84,6 +89,11 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
         doc->setModified();
         doc->redraw();
     });
+
+    // The "*" of modified drawings follows every change, whoever made it.
+    auto* marks = new QTimer(this);
+    connect(marks, &QTimer::timeout, this, [this] { updateMarks(); });
+    marks->start(250);
 
     host_->setWindow(this);
     docsToken_ = host_->onDocumentsChanged([this] { syncTabs(); });
@@ -160,16 +170,69 @@ void HostWindow::syncTree()
 void HostWindow::updateTitle()
 {
     auto doc = host_->ActiveDoc();
-    setWindowTitle(doc ? doc->GetTitle() + " - Dessin" : QString("Dessin"));
+    setWindowTitle(doc ? doc->GetTitle() + "[*] - Dessin" : QString("Dessin"));
+    updateMarks();
+}
+
+void HostWindow::updateMarks()
+{
+    for (int i = 0; i < tabs_->count(); ++i) {
+        auto d = static_cast<SheetView*>(tabs_->widget(i))->document();
+        const QString text = d->title() + (d->modified() ? " *" : "");
+        if (tabs_->tabText(i) != text) tabs_->setTabText(i, text);
+    }
+    SheetView* v = activeView();
+    setWindowModified(v && v->document()->modified());
+}
+
+namespace {
+
+constexpr int kRecents = 8;
+
+QSettings recentStore() { return QSettings("animacalc", "animacalc"); }
+
+} // namespace
+
+QStringList HostWindow::recentFiles() const { return recentStore().value("fichiersRecents").toStringList(); }
+
+void HostWindow::remember(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    QStringList list = recentFiles();
+    list.removeAll(full);
+    list.prepend(full);
+    while (list.size() > kRecents) list.removeLast();
+    recentStore().setValue("fichiersRecents", list);
+}
+
+void HostWindow::fillRecent()
+{
+    recent_->clear();
+    const QStringList list = recentFiles();
+    for (int i = 0; i < list.size(); ++i)
+        recent_->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(list[i]).fileName()), this,
+                           [this, p = list[i]] { openFile(p); })
+            ->setToolTip(list[i]);
+    recent_->setEnabled(!list.isEmpty());
 }
 
 bool HostWindow::openFile(const QString& path)
 {
+    // Already open: its tab comes to the front.
+    const QFileInfo wanted(path);
+    for (const auto& d : host_->documents()) {
+        const QFileInfo open(d->GetPathName());
+        if (wanted.exists() && open.exists() && open.canonicalFilePath() == wanted.canonicalFilePath()) {
+            host_->activate(d);
+            return true;
+        }
+    }
     QString error;
     if (!host_->open(path, &error)) {
         if (dialogs_.message) dialogs_.message(error);
         return false;
     }
+    remember(path);
     const QStringList problems = host_->problems(host_->ActiveDoc());
     if (!problems.isEmpty() && dialogs_.message)
         dialogs_.message("Relations contradictoires ou répétées dans « " + QFileInfo(path).fileName() +
@@ -185,14 +248,14 @@ bool HostWindow::saveActive(bool askName)
     if (askName || path.isEmpty()) {
         path = dialogs_.saveFile ? dialogs_.saveFile(path) : QString();
         if (path.isEmpty()) return false;
+        if (QFileInfo(path).suffix().isEmpty()) path += ".drw";  // as the chooser's filter shows them
     }
     QString error;
     if (!host_->save(doc, path, &error)) {
         if (dialogs_.message) dialogs_.message(error);
         return false;
     }
-    const int i = tabs_->currentIndex();
-    if (i >= 0) tabs_->setTabText(i, doc->GetTitle());
+    remember(path);
     updateTitle();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "drawing_host.h"
 
 #include <QMainWindow>
+#include <QMenu>
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,11 @@ public:
     HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs);
     ~HostWindow() override;
 
-    bool openFile(const QString& path);   // false, and the user told why, when refused
+    // False, and the user told why, when refused. A drawing already open is brought to the
+    // front instead of being opened twice.
+    bool openFile(const QString& path);
+    // The drawings opened last, newest first (the File menu's "Fichiers récents").
+    QStringList recentFiles() const;
     bool saveActive(bool askName);
     bool closeActive();                   // false when the user cancelled
     bool closeAll();
@@ -57,6 +62,9 @@ private:
     void syncTabs();
     void syncTree();
     void updateTitle();
+    void updateMarks();  // a modified drawing's tab and title carry a "*"
+    void remember(const QString& path);
+    void fillRecent();
     bool closeDocument(const host::Ptr<host::Document>& doc);
 
     std::shared_ptr<DrawingHost> host_;
@@ -66,6 +74,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     int docsToken_ = 0, activeToken_ = 0;
     bool syncing_ = false;
+    QMenu* recent_ = nullptr;
 };
 
 } // namespace drawing

@@ -108,3 +108,44 @@ TEST_F(Window, ClosingAModifiedDrawingAsksFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Window, LikeADesktopEditor)
+{
+    make();
+    QTemporaryDir tmp;
+    const QString a = tmp.filePath("a.drw"), b = tmp.filePath("b.drw");
+    QFile::copy(example("bielle-manivelle.drw"), a);
+    QFile::copy(example("roues.drw"), b);
+    ASSERT_TRUE(window->openFile(a));
+    ASSERT_TRUE(window->openFile(b));
+    // The same file again: its tab comes to the front, no second copy.
+    ASSERT_TRUE(window->openFile(tmp.path() + "/./a.drw"));
+    EXPECT_EQ(window->tabs()->count(), 2);
+    EXPECT_EQ(host->ActiveDoc()->GetTitle(), "a.drw");
+    EXPECT_EQ(window->recentFiles().mid(0, 2), QStringList({b, a})) << "newest first";
+    // A change marks the tab; saving clears it.
+    auto theta = dim(host->ActiveDoc(), "Theta");
+    ASSERT_EQ(drive(theta, 0.5), host::setValueOk);
+    QTest::qWait(300);
+    EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()), "a.drw *");
+    EXPECT_TRUE(window->isWindowModified());
+    // "Enregistrer sous" without an extension: the file gets ".drw".
+    QString asked;
+    window.reset();
+    drawing::HostWindow::Dialogs d;
+    d.saveFile = [&](const QString& current) {
+        asked = current;
+        return tmp.filePath("copie");
+    };
+    window = std::make_unique<drawing::HostWindow>(host, d);
+    ASSERT_TRUE(window->saveActive(true));
+    EXPECT_EQ(asked, a);
+    EXPECT_TRUE(QFile::exists(tmp.filePath("copie.drw")));
+    EXPECT_EQ(host->ActiveDoc()->GetTitle(), "copie.drw");
+    QTest::qWait(300);
+    EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()), "copie.drw");
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the program into a scratch prefix and checks what a desktop needs of it: the
+# program, its help, a valid menu entry, its icons and the ".drw" file type.
+# Usage: installation.sh BUILD_DIR
+set -eu
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/animacalc share/animacalc/aide/Animacalc.htm share/applications/animacalc.desktop \
+         share/mime/packages/animacalc-dessin.xml share/icons/hicolor/scalable/apps/animacalc.svg \
+         share/icons/hicolor/scalable/mimetypes/application-x-animacalc-dessin.svg; do
+    [ -s "$prefix/$f" ] || { echo "missing: $f"; exit 1; }
+done
+grep -q "MimeType=application/x-animacalc-dessin;" "$prefix/share/applications/animacalc.desktop"
+grep -q 'glob pattern="\*.drw"' "$prefix/share/mime/packages/animacalc-dessin.xml"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$prefix/share/applications/animacalc.desktop"; fi
+"$prefix/bin/animacalc" --version | grep -q "^animacalc "
+echo "installed: 1 passed, 0 failed"

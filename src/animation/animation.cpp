@@ -1,4 +1,5 @@
 #include "animation.h"
+#include "preferences.h"
 #include "choix_dialog.h"
 #include "form1.h"
 #include "notes.h"
@@ -46,10 +47,21 @@ Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat(
     connect(&f_, &app::Form1::arretDemande, this, [this] { arrete(); });
     connect(&f_, &app::Form1::dessinFerme, this, [this] { arrete(); });
     connect(f_.Curs, &QSlider::sliderReleased, this, [this] { montrePosition(false); });
-    connect(f_.Curs, &QSlider::actionTriggered, this, [this](int action) {
-        if (action == QAbstractSlider::SliderMove) return;  // dragging: shown on release
-        QTimer::singleShot(0, this, [this] { montrePosition(false); });
+    // Dragged, the slider moves the drawing as fast as the host follows: the positions
+    // met meanwhile are passed over, the last one shown.
+    connect(f_.Curs, &QSlider::actionTriggered, this, [this] {
+        if (suiviPrevu_) return;
+        suiviPrevu_ = true;
+        QTimer::singleShot(0, this, [this] {
+            suiviPrevu_ = false;
+            if (f_.Curs->value() != derniere_ || !f_.Curs->isSliderDown()) montrePosition(false);
+        });
     });
+    // The pace, remembered for the next time.
+    const int i = f_.Vitesse->findData(settings::vitesseLecteur());
+    f_.Vitesse->setCurrentIndex(i >= 0 ? i : 3);
+    connect(f_.Vitesse, &QComboBox::activated, this,
+            [this] { settings::setVitesseLecteur(f_.Vitesse->currentData().toInt()); });
 }
 
 Animation::~Animation() { delete choix_; }

@@ -93,7 +93,8 @@ private:
     ChoixCoteParam* choix_ = nullptr;
     bool catalogueCharge_ = false;
     bool enLecture_ = false;
-    int derniere_ = 0;  // last position the drive reached
+    int derniere_ = -1;  // last position the drive reached; -1: none of the table yet
+    bool suiviPrevu_ = false;  // a slider move waits to be shown
 };
 
 } // namespace animation

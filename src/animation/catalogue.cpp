@@ -95,6 +95,7 @@ void Animation::choisitFiche(int index)
 void Animation::choisitDansListe(int index)
 {
     if (!catalogueCharge_) return;
+    derniere_ = -1;  // a new driving dimension: no position of its table shown yet
     choisitFiche(index);
     f_.parqueFocus();
 }

@@ -8,7 +8,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSlider>
 
 namespace animation {
@@ -29,7 +33,7 @@ void Animation::montrePosition(bool avant)
     if (!ModifCote(f_.Curs->value())) {
         // The slider goes back to the position the drawing shows.
         const QSignalBlocker bloque(f_.Curs);
-        f_.Curs->setValue(derniere_);
+        f_.Curs->setValue(std::max(0, derniere_));
     }
     calculs::SetTextAllcot(e_);
     calculs::RegenNotes(e_);
@@ -71,9 +75,32 @@ void Animation::joue(bool avant)
     QAction* boucle = f_.touche("Boucle");
     const int n = e_.NbPos;
     // One pass of positions; false when the play ends there (stop or refusal).
+    // At the pace chosen: the pending events run while the next position waits its time.
+    QElapsedTimer horloge;
+    horloge.start();
+    qint64 prochaine = 0;
+    auto attend = [&] {
+        const int v = f_.Vitesse->currentData().toInt();
+        if (v > 0) {
+            prochaine += 1000 / v;
+            const qint64 reste = prochaine - horloge.elapsed();
+            if (reste > 0) {
+                QEventLoop boucle;
+                QTimer::singleShot(int(reste), &boucle, &QEventLoop::quit);
+                connect(stop, &QAction::toggled, &boucle, &QEventLoop::quit);
+                boucle.exec();
+            } else {
+                prochaine = horloge.elapsed();  // the host is slower than the pace
+            }
+        }
+        QCoreApplication::processEvents();
+    };
+    bool premiere = true;
     auto passe = [&](int de, int a, int pas) {
         for (int i = de; pas > 0 ? i <= a : i >= a; i += pas) {
-            QCoreApplication::processEvents();
+            if (!premiere) attend();
+            else QCoreApplication::processEvents();
+            premiere = false;
             if (stop->isChecked()) {
                 finArret();
                 return false;

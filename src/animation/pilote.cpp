@@ -23,6 +23,11 @@ double Animation::GetCote(int k) const
 
 void Animation::montreTextes(int k)
 {
+    if (k < 0) {  // the drawing stands at none of the table's positions: its own value
+        f_.ValSel->setText(e_.CotePilote ? app::texteNombre(e_.CotePilote->Value()) : QString());
+        f_.Text2->setText(QString("(-/%1)").arg(e_.NbPos));
+        return;
+    }
     f_.ValSel->setText(app::texteNombre(e_.ValeurIni + k * e_.Increment));
     f_.Text2->setText(QString("(%1/%2)").arg(k).arg(e_.NbPos));
 }

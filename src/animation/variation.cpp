@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -30,14 +31,28 @@ QString ecrit(double v)
     return l.toString(v, 'g', 15);
 }
 
+// A box emptied for a value it cannot take says why, in its grey text and its tooltip.
+void refuse(QLineEdit* boite, const QString& pourquoi)
+{
+    boite->clear();
+    boite->setPlaceholderText(pourquoi);
+    boite->setToolTip(pourquoi);
+}
+
 // Reads a box into a member; a text that does not convert empties the box.
 void lit(QLineEdit* boite, double& membre)
 {
     if (boite->text().isEmpty()) return;
     bool ok = false;
-    const double v = QLocale().toDouble(boite->text(), &ok);
-    if (ok && std::isfinite(v)) membre = v;
-    else boite->clear();
+    const QString texte = boite->text();
+    const double v = QLocale().toDouble(texte, &ok);
+    if (ok && std::isfinite(v)) {
+        membre = v;
+        boite->setPlaceholderText(QString());
+        boite->setToolTip(texte);  // the whole value, when the box is too narrow for it
+    } else {
+        refuse(boite, "« " + texte + " » n'est pas un nombre");
+    }
 }
 
 } // namespace
@@ -51,10 +66,15 @@ void Animation::MajVariation()
         bool ok = false;
         const double v = QLocale().toDouble(f_.ValNpos->text(), &ok);
         const double n = ok ? std::nearbyint(v) : 0;  // halves to even
-        if (ok && n >= -32768 && n <= 32767) e_.NbPos = int(n);
-        else f_.ValNpos->clear();
+        if (ok && n >= 1 && n <= 32767) {
+            e_.NbPos = int(n);
+            f_.ValNpos->setPlaceholderText(QString());
+            f_.ValNpos->setToolTip(QString());
+        } else {
+            refuse(f_.ValNpos, "« " + f_.ValNpos->text() + " » : un nombre entier de divisions de 1 à 32767");
+        }
     }
-    if (e_.NbPos <= 0) f_.ValNpos->clear();
+    if (e_.NbPos <= 0 && !f_.ValNpos->text().isEmpty()) refuse(f_.ValNpos, "un nombre entier de divisions de 1 à 32767");
 
     bool complet = !f_.ValIni->text().isEmpty() && !f_.ValNpos->text().isEmpty();
     if (f_.Option4->isChecked()) {
@@ -83,9 +103,16 @@ void Animation::MajVariation()
     }
     for (QAction* a : f_.touches) a->setEnabled(a->objectName() != "Camera" || EnregImage != nullptr);
     f_.Curs->setEnabled(true);
-    f_.Curs->setMaximum(e_.NbPos);
-    f_.Curs->setMinimum(0);
-    f_.Text2->setText(QString("(0/%1)").arg(e_.NbPos));
+    // The slider, the counter and the value show where the drawing stands: the position
+    // last shown, or none of this table's.
+    if (derniere_ > e_.NbPos) derniere_ = -1;
+    {
+        const QSignalBlocker bloque(f_.Curs);
+        f_.Curs->setMinimum(0);
+        f_.Curs->setMaximum(e_.NbPos);
+        f_.Curs->setValue(std::max(0, derniere_));
+    }
+    montreTextes(derniere_);
     f_.Text2->show();
     f_.LanceCalculs->setEnabled(calculPossible);
     f_.MenuPos->setEnabled(true);
@@ -112,6 +139,7 @@ void Animation::majSiChangee()
     if (avant == std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos)) return;
     DelFitempo();
     e_.ResultatsEnMemoire = false;
+    derniere_ = -1;  // the drawing stands at none of the new table's positions
     MajVariation();
 }
 

@@ -108,6 +108,7 @@ public:
     QAction* touches[10];  // Joue, Stop, JoueI, Remb, Avan, Apre, Debo, AlRet, Boucle, Camera
     QAction* touche(const QString& key) const;
     QLineEdit* Text2;
+    QComboBox* Vitesse;  // positions per second of the player
     QGroupBox* CadreOutils;
     QToolButton *Refresh, *Modifen, *VisuExcel, *Calculette;
     QToolButton* Boutonfix;

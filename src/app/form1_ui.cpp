@@ -267,7 +267,12 @@ void Form1::construitBas()
         touches[i]->setEnabled(false);
     }
     Curs->setEnabled(false);
-    Text2 = place(new QLineEdit(this), "Text2", 1800, 6120, 735, 285);
+    // The player's pace, left of the counter.
+    Vitesse = place(new QComboBox(this), "Vitesse", 105, 6105, 1290, 300);
+    Vitesse->setToolTip("Vitesse de lecture");
+    for (int v : {1, 2, 5, 10, 25, 50}) Vitesse->addItem(QString("%1 pos/s").arg(v), v);
+    Vitesse->addItem("Au plus vite", 0);
+    Text2 = place(new QLineEdit(this), "Text2", 1440, 6120, 1140, 285);
     Text2->setReadOnly(true);
     Text2->setAlignment(Qt::AlignCenter);
     Text2->setFrame(false);

@@ -2,6 +2,9 @@
 #include "animation_fixture.h"
 #include "commun.h"
 #include "notes.h"
+#include "preferences.h"
+
+#include <QElapsedTimer>
 
 #include <QCoreApplication>
 
@@ -234,6 +237,53 @@ TEST_F(Lecteur, NumbersShowNoGroupingOfThousands)
     }
     Locale francais(QLocale::French, QLocale::France);
     EXPECT_EQ(app::texteNombre(1234567.5), "1234567,500");
+}
+
+} // namespace
+
+namespace {
+
+// The player keeps the pace chosen, remembered for the next time; the slider moves the
+// drawing while it is dragged; the counter, the slider and the value always agree.
+TEST_F(Lecteur, PaceDragAndOneShownPosition)
+{
+    pret("0", "40", "4");
+    const int i = form->Vitesse->findData(25);
+    form->Vitesse->setCurrentIndex(i);
+    emit form->Vitesse->activated(i);
+    EXPECT_EQ(settings::vitesseLecteur(), 25);
+    QElapsedTimer horloge;
+    horloge.start();
+    EXPECT_EQ(joue("Joue"), V({0, 1, 2, 3, 4}));
+    EXPECT_GE(horloge.elapsed(), 4 * 40 - 10) << "four waits of 40 ms";
+    form->Vitesse->setCurrentIndex(form->Vitesse->findData(0));
+    // Dragging: the positions passed over are not all shown, the last one is.
+    positions.clear();
+    form->Curs->setSliderDown(true);
+    for (int k : {3, 2, 1}) {
+        form->Curs->setSliderPosition(k);
+        form->Curs->triggerAction(QAbstractSlider::SliderMove);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(positions, V({1}));
+    EXPECT_EQ(form->Text2->text(), "(1/4)");
+    EXPECT_EQ(form->ValSel->text(), app::texteNombre(10));
+    form->Curs->setSliderDown(false);
+    // A new table: none of its positions is shown yet; the slider at its start.
+    tape(form->ValNpos, "8");
+    EXPECT_EQ(form->Text2->text(), "(-/8)");
+    EXPECT_EQ(form->Curs->value(), 0);
+}
+
+TEST_F(Lecteur, AnEmptiedBoxSaysWhy)
+{
+    pret("0", "40", "4");
+    tape(form->ValIni, "abc");
+    EXPECT_TRUE(form->ValIni->text().isEmpty());
+    EXPECT_EQ(form->ValIni->placeholderText(), "« abc » n'est pas un nombre");
+    tape(form->ValNpos, "0");
+    EXPECT_TRUE(form->ValNpos->placeholderText().contains("de 1 à 32767"));
+    EXPECT_TRUE(messages.vus.empty()) << "never a modal box";
 }
 
 } // namespace

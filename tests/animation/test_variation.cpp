@@ -1,5 +1,6 @@
 // The variation parameters, the memory in the drawing and the drive.
 #include "animation_fixture.h"
+#include "commun.h"
 
 #include <QFile>
 
@@ -19,7 +20,9 @@ TEST_F(Variation, FinalValueMode)
     pret();
     variation("0", "90", "9");
     EXPECT_EQ(form->ValIncr->text(), "10");
-    EXPECT_EQ(form->Text2->text(), "(0/9)");
+    EXPECT_EQ(form->Text2->text(), "(-/9)") << "the drawing stands at none of the positions yet";
+    EXPECT_EQ(form->ValSel->text(), app::texteNombre(etat.CotePilote->Value()));
+    EXPECT_EQ(form->Curs->value(), 0);
     EXPECT_TRUE(form->Text2->isVisible() || !form->isVisible());
     EXPECT_EQ(form->Curs->minimum(), 0);
     EXPECT_EQ(form->Curs->maximum(), 9);

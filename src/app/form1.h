@@ -5,6 +5,8 @@
 #include "etat.h"
 #include "services.h"
 
+#include <QPointer>
+#include <QTextBrowser>
 #include <QWidget>
 
 #include <functional>
@@ -64,6 +66,8 @@ public:
     // Main window behaviour.
     void ExecExt(const QString& fichexe, const QString& commande);
     void ouvreAide();
+    void montreAide(const QString& page);  // the program's own help window
+    QWidget* fenetreAide() const { return aide_; }
     void parqueFocus();
     void boutonImagePresse(BoutonImage* b);
     void boutonImageBouge(BoutonImage* b, QPoint twips);
@@ -161,7 +165,8 @@ private:
     int jetonApp_ = 0, jetonDessin_ = 0;
     host::Ptr<host::Application> appEcoutee_;
     host::Ptr<host::Document> dessinEcoute_;
-    std::vector<QWidget*> occupes_;  // disabled by occupe(true), given back after
+    std::vector<QWidget*> occupes_;
+    QPointer<QTextBrowser> aide_;  // disabled by occupe(true), given back after
 };
 
 } // namespace app

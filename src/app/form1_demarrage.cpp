@@ -279,6 +279,7 @@ void Form1::occupe(bool oui)
 void Form1::closeEvent(QCloseEvent* e)
 {
     emit arretDemande();  // a play stops before the program ends
+    if (aide_) aide_->close();  // nothing outlives the last window
     decharge();
     termine_ = true;
     e->accept();

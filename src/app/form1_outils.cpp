@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
@@ -67,12 +69,27 @@ void Form1::ouvreAide()
     for (const QString& d : dossiers) {
         const QString page = QDir(d).filePath("Animacalc.htm");
         if (QFileInfo::exists(page)) {
-            if (!s_.plateforme.ouvre(QFileInfo(page).absoluteFilePath()))
-                s_.messages.affiche("Impossible d'afficher l'aide « Animacalc.htm ».", Icone::Exclamation);
+            // In the browser; without one, in a help window of the program's own.
+            if (!s_.plateforme.ouvre(QFileInfo(page).absoluteFilePath())) montreAide(QFileInfo(page).absoluteFilePath());
             return;
         }
     }
     s_.messages.affiche("Le fichier d'aide « Animacalc.htm » est introuvable.", Icone::Exclamation);
+}
+
+void Form1::montreAide(const QString& page)
+{
+    if (!aide_) {
+        aide_ = new QTextBrowser;
+        aide_->setObjectName("FenetreAide");
+        aide_->setAttribute(Qt::WA_DeleteOnClose);
+        aide_->setWindowTitle("Aide d'Animacalc");
+        aide_->setOpenExternalLinks(true);
+        aide_->resize(760, 640);
+    }
+    aide_->setSource(QUrl::fromLocalFile(page));
+    aide_->show();
+    aide_->raise();
 }
 
 void Form1::ExecExt(const QString& fichexe, const QString& commande)

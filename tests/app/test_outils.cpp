@@ -45,6 +45,16 @@ TEST_F(Outils, HelpPictureOpensTheHelpTopic)
     EXPECT_TRUE(plateforme.ouverts[0].endsWith("/Animacalc.htm"));
     EXPECT_TRUE(QFile::exists(plateforme.ouverts[0]));
     EXPECT_FALSE(form->termine());
+    // Without a browser, the program's own help window shows the same page.
+    plateforme.rienNeDemarre = true;
+    form->ouvreAide();
+    EXPECT_TRUE(messages.vus.empty());
+    ASSERT_TRUE(form->fenetreAide());
+    EXPECT_TRUE(form->fenetreAide()->isVisible());
+    EXPECT_EQ(form->fenetreAide()->windowTitle(), "Aide d'Animacalc");
+    form->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->fenetreAide() && form->fenetreAide()->isVisible()) << "gone with the tool window";
 }
 
 TEST_F(Outils, CalculatorAndItsFailure)

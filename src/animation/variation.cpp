@@ -198,6 +198,7 @@ int Animation::CheminFichierCalculs()
         const int point = chemin.lastIndexOf('.');
         const int separateur = std::max(chemin.lastIndexOf('/'), chemin.lastIndexOf('\\'));
         e_.FichierCalculs = (point > separateur ? chemin.left(point) : chemin) + ".pdx";
+        if (e_.FichierCalculs == chemin) e_.FichierCalculs = chemin + ".pdx";  // never the drawing itself
     }
     return 0;
 }

@@ -124,6 +124,11 @@ struct Session {
                                                 settings::cheminProduit(settings::SettingsStore()));
         Form1& f = programme->form();
         f.demarre(false);
+        if (auto doc = host->ActiveDoc(); doc && doc->GetType() != 3)
+            return erreur("« " + a.dessin + " » n'est pas un dessin mais " +
+                              (doc->GetType() == 1 ? "une pièce" : "un assemblage") +
+                              " : seuls les dessins de mécanisme s'animent.",
+                          1);
         if (!etat.swCalques || !f.ValIni->isEnabled())
             return erreur("« " + a.dessin + " » n'est pas un dessin de mécanisme préparé (propriété ECHSF absente).", 1);
         const int i = f.ListCotpar->findText(a["--cote"]);

@@ -8,6 +8,7 @@
 #include "settings_store.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QTextStream>
@@ -18,6 +19,14 @@ int main(int argc, char** argv)
     const QByteArray premier = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const bool ligne = app::estMotDeCommande(QString::fromLocal8Bit(premier)) || premier == "--version" ||
                        premier == "--help" || premier == "-h";
+    // A word that is neither a command nor a file (a mistyped command) is refused, not
+    // opened as a drawing.
+    const QString mot = QString::fromLocal8Bit(premier);
+    if (!premier.isEmpty() && !ligne && !mot.startsWith('-') && !QFileInfo::exists(mot) && !mot.contains('.') &&
+        !mot.contains('/')) {
+        QTextStream(stderr) << "Commande inconnue : « " << mot << " ».\n\n" << app::aideLigneCommande();
+        return 2;
+    }
     if (ligne && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (ligne) app::silencieux();
     QApplication qapp(argc, argv);

@@ -13,7 +13,12 @@ namespace {
 class Ecrivain {
 public:
     void entier(long v) { ligne(v >= 0 ? " " + QByteArray::number(v) + " " : QByteArray::number(v) + " "); }
-    void texte(const QString& t) { ligne(t.toUtf8()); }
+    // One line: a line break inside a text becomes a blank.
+    void texte(QString t)
+    {
+        t.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+        ligne(t.toUtf8());
+    }
     void drapeau(bool v) { ligne(v ? "Vrai" : "Faux"); }
     void reelEntier(double v) { entier(std::lround(v)); }
     void reel(double v)
@@ -137,10 +142,12 @@ int litTexteResultats(app::Etat& e, const QByteArray& texte, QString* erreur)
     Lecteur r(texte);
     try {
         const int C = r.entier(), P = r.entier(), Q = r.entier(), n = r.entier();
-        if (C < 0 || P < 0 || Q < 0 || n < 0) throw Malforme{4};
+        // 16-bit counts, as the program writes them.
+        if (C < 0 || P < 0 || Q < 0 || n < 0 || C > 32767 || P > 32767 || Q > 32767 || n > 32767) throw Malforme{4};
         // The counts must match what the file holds before anything is read into the lists.
-        const long attendu = 4L + 4 + C * (9L + n + 1) + P * (7L + 2L * (n + 1)) + Q * (9L + n + 1);
-        if (attendu != r.restantes() + 4) throw Malforme{int(std::min<long>(attendu, r.restantes() + 5))};
+        const long long m = n + 1LL;
+        const long long attendu = 8LL + C * (9LL + m) + P * (7LL + 2 * m) + Q * (9LL + m);
+        if (attendu != r.restantes() + 4LL) throw Malforme{int(std::min<long long>(attendu, r.restantes() + 5LL))};
         app::Etat lu;
         lu.NomCourtPilote = r.texte();
         lu.EnteteEntier = r.entier();

@@ -530,14 +530,30 @@ Json sketchJson(const Sketch& sk)
 
 } // namespace
 
+namespace {
+constexpr int kProfondeurMax = 64;  // levels of nested objects and arrays
+} // namespace
+
 std::optional<Document> DrawingFile::parse(const QByteArray& text)
 {
     error_.clear();
     Json root;
+    struct TropProfond {};
     try {
-        root = Json::parse(text.begin(), text.end());
+        // A drawing nests a few levels; a file nesting hundreds is no drawing (and copying
+        // it back on save would exhaust the stack).
+        root = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kProfondeurMax) throw TropProfond{};
+            return true;
+        });
+    } catch (const TropProfond&) {
+        error_ = QString("Le fichier imbrique plus de %1 niveaux : ce n'est pas un dessin.").arg(kProfondeurMax);
+        return std::nullopt;
     } catch (const Json::parse_error& e) {
         error_ = QString("Le fichier n'est pas un JSON valide (octet %1).").arg(e.byte);
+        return std::nullopt;
+    } catch (const Json::exception&) {
+        error_ = "Le fichier contient un nombre hors des limites des nombres réels.";
         return std::nullopt;
     }
     try {

@@ -33,8 +33,16 @@ double differenceAngle(double courant, double catalogue)
 
 double normalise(double a)
 {
-    while (a > 360) a -= 360;
-    while (a < 0) a += 360;
+    // As subtracting or adding turns would, exactly 360 kept, in one step whatever the
+    // number of turns.
+    if (!std::isfinite(a)) return a;
+    if (a > 360) {
+        a = std::fmod(a, 360.0);
+        if (a == 0) a = 360;
+    } else if (a < 0) {
+        a = std::fmod(a, 360.0);
+        if (a < 0) a += 360;
+    }
     return a;
 }
 

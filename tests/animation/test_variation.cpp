@@ -111,6 +111,10 @@ TEST_F(Variation, ResultsFileBesideTheDrawingIsDeletedWhenTheVariationChanges)
     host->save(doc, tmp.filePath("autre.json"));
     EXPECT_EQ(anim->CheminFichierCalculs(), 0);
     EXPECT_EQ(etat.FichierCalculs, tmp.filePath("autre.pdx"));
+    // A drawing named like a results file is never written over by its results.
+    host->save(doc, tmp.filePath("dessin.pdx"));
+    EXPECT_EQ(anim->CheminFichierCalculs(), 0);
+    EXPECT_EQ(etat.FichierCalculs, tmp.filePath("dessin.pdx.pdx"));
 }
 
 TEST_F(Variation, MemoryRecalledAtRefresh)

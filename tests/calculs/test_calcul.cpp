@@ -283,6 +283,11 @@ TEST_F(LigneDeCommande, ExitStatuses)
 
     auto piece = lance({"calcul", copie("piece.drw"), "--cote", "Theta", "--ini", "0", "--fin", "1", "--div", "2"});
     EXPECT_EQ(piece.code, 1);
+    EXPECT_TRUE(piece.err.contains("n'est pas un dessin mais une pièce")) << piece.err.toStdString();
+    // A mistyped command word is refused, not opened as a drawing.
+    auto faute = lance({"calcule", dessin});
+    EXPECT_EQ(faute.code, 2);
+    EXPECT_TRUE(faute.err.contains("Commande inconnue : « calcule »"));
 
     for (const QStringList& faux : {QStringList{"calcul"}, {"calcul", dessin, "--cote", "Theta"},
                                     {"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "1", "--incr", "1", "--div", "2"},

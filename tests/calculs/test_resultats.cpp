@@ -101,6 +101,9 @@ TEST(Resultats, CutOrMalformedFilesChangeNothing)
         QByteArray(bon).replace("12.5", "x"),  // not a number
         QByteArray(bon).replace(" 1 \r\n 1 \r\n 0 ", " 1 \r\n-1 \r\n 0 "),  // negative count
         "",
+        // A count past 16 bits whose size check would overflow, with 33 lines.
+        " 1 \r\n 0 \r\n 0 \r\n 2147483647 \r\n" + QByteArray("x\r\n").repeated(29),
+        " 40000 \r\n 0 \r\n 0 \r\n 1 \r\n",
     };
     for (const auto& m : mauvais) {
         QString erreur;
@@ -111,6 +114,19 @@ TEST(Resultats, CutOrMalformedFilesChangeNothing)
     }
     e.FichierCalculs = "/nonexistent/x.pdx";
     EXPECT_EQ(calculs::LitFichierCalculs(e), -1);
+}
+
+// A text with a line break is written on one line, so that the file reads back.
+TEST(Resultats, TextsKeepToOneLine)
+{
+    app::Etat e = exemple();
+    e.CotesCalcul[0].nom = "vitesse\nde B";
+    e.ReperesPoints[0].libelle = "A\r\n1";
+    app::Etat lu;
+    QString erreur;
+    ASSERT_EQ(calculs::litTexteResultats(lu, calculs::texteResultats(e), &erreur), 0) << erreur.toStdString();
+    EXPECT_EQ(lu.CotesCalcul[0].nom, "vitesse de B");
+    EXPECT_EQ(lu.ReperesPoints[0].libelle, "A 1");
 }
 
 TEST(Resultats, WrittenAtomically)

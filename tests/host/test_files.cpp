@@ -94,6 +94,10 @@ TEST_F(Files, MalformedFilesAreRefusedByName)
          "« value » manque"},
         {drawingWith(R"({"points": [)" + point + R"(, {"id": "B", "at": [1, 0]}], "dimensions": [{"name": "d", "kind": "linear", "between": ["A", "B"]}, {"name": "d", "kind": "linear", "between": ["A", "B"]}]})"),
          "« d » est définie deux fois"},
+        // A number too large for a double, even under an unknown key; nesting without end.
+        {"4E333", "hors des limites"},
+        {drawingWith(R"({"points": [], "extra": 1e309})"), "hors des limites"},
+        {QByteArray(100000, '[') + QByteArray(100000, ']'), "imbrique plus de"},
     };
     for (const auto& c : cases) {
         const QString path = write("mauvais.drw", c.text);

@@ -45,6 +45,12 @@ TEST(Regles, AngleDifferenceNormalisationAndRounding)
     EXPECT_DOUBLE_EQ(relations::normalise(365.5), 5.5);
     EXPECT_DOUBLE_EQ(relations::normalise(-10), 350);
     EXPECT_DOUBLE_EQ(relations::normalise(360), 360);
+    EXPECT_DOUBLE_EQ(relations::normalise(720), 360);
+    EXPECT_DOUBLE_EQ(relations::normalise(-360), 0);
+    // Any number of turns at once: a radius of 1e-20 made 1e21 degrees and a loop without end.
+    const double tours = relations::normalise(1e21);
+    EXPECT_TRUE(tours >= 0 && tours <= 360);
+    EXPECT_FALSE(std::isfinite(relations::normalise(HUGE_VAL)));
     EXPECT_FALSE(relations::differe(1.0000000004, 1.0000000001));
     EXPECT_TRUE(relations::differe(1.000000004, 1.000000001));
 }

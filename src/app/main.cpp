@@ -79,6 +79,9 @@ int main(int argc, char** argv)
     app::Programme programme(etat, {messages, choisisseur, plateforme}, [&] { return host; },
                              settings::cheminProduit(reglages));
     app::Form1& outils = programme.form();
+    // Quitting from the tool window asks about the unsaved drawings first; cancelled, both
+    // windows stay.
+    outils.avantFermeture = [&] { return fenetreHote.closeAll(); };
     QObject::connect(&outils, &app::Form1::programmeTermine, &qapp, &QApplication::quit, Qt::QueuedConnection);
     outils.demarre();
     if (outils.termine()) return 1;

@@ -134,6 +134,9 @@ public:
 
     // A play or a run owns the window while it lasts (see occupe in the source).
     void occupe(bool oui);
+    // Asked when the window closes, once a play has stopped: false keeps the program
+    // (the user cancelled a question about an unsaved drawing).
+    std::function<bool()> avantFermeture;
 
 signals:
     void programmeTermine();

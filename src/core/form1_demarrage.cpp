@@ -278,7 +278,11 @@ void Form1::occupe(bool oui)
 
 void Form1::closeEvent(QCloseEvent* e)
 {
-    emit arretDemande();  // a play stops before the program ends
+    emit arretDemande();  // a play stops before the program ends, then the questions
+    if (!termine_ && avantFermeture && !avantFermeture()) {
+        e->ignore();
+        return;
+    }
     if (aide_) aide_->close();  // nothing outlives the last window
     decharge();
     termine_ = true;

@@ -287,3 +287,30 @@ TEST_F(Lecteur, AnEmptiedBoxSaysWhy)
 }
 
 } // namespace
+
+namespace {
+
+// Quitting stops the play first, then asks about the drawings; cancelled, the tool window
+// stays with the program.
+TEST_F(Lecteur, QuittingCancelledKeepsTheWindow)
+{
+    pret("0", "30", "3");
+    form->touche("Boucle")->setChecked(true);
+    int questions = 0;
+    form->avantFermeture = [&] {
+        EXPECT_FALSE(anim->enLecture() && !form->touche("Stop")->isChecked()) << "the play stops before";
+        ++questions;
+        return false;
+    };
+    QObject::connect(anim, &animation::Animation::positionEcrite, [this] {
+        if (positions.size() == 3) form->close();
+        if (positions.size() > 50) form->touche("Stop")->setChecked(true);
+    });
+    joue("Joue");
+    EXPECT_EQ(questions, 1);
+    EXPECT_LE(positions.size(), 4u);
+    EXPECT_FALSE(form->termine());
+    EXPECT_TRUE(form->isVisible() || QGuiApplication::platformName() == "offscreen");
+}
+
+} // namespace

@@ -33,7 +33,10 @@ class BoutonImage;
 
 // Positions and sizes are given in twips (15 per pixel).
 constexpr int kTwips = 15;
-inline int px(int twips) { return (twips + kTwips / 2) / kTwips; }
+// The screen's font scaling (its logical dots per inch over 96): a window laid out in twips
+// grows with the system's fonts, as its texts do.
+double echelleEcran();
+inline int px(int twips) { return int(twips * echelleEcran() / kTwips + 0.5); }
 
 struct Services {
     Messages& messages;

@@ -2,7 +2,11 @@
 #include "bouton_image.h"
 #include "form1.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +27,16 @@
 static void chargeIcones() { Q_INIT_RESOURCE(icones); }
 
 namespace app {
+
+double echelleEcran()
+{
+    static const double echelle = [] {
+        const QScreen* ecran = QGuiApplication::primaryScreen();
+        const double dpi = ecran ? ecran->logicalDotsPerInch() : 96;
+        return std::clamp(dpi / 96, 1.0, 3.0);
+    }();
+    return echelle;
+}
 
 namespace {
 

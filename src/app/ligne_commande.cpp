@@ -119,6 +119,10 @@ struct Session {
     {
         QString raison;
         if (!host->open(a.dessin, &raison)) return erreur(raison, 1);
+        if (const QStringList problemes = host->problems(host->ActiveDoc()); !problemes.isEmpty())
+            return erreur("Le dessin « " + a.dessin + " » a des relations contradictoires ou répétées : " +
+                              problemes.join(" ; ") + ".",
+                          1);
         programme = std::make_unique<Programme>(etat, Services{messages, choisisseur, plateforme},
                                                 [this] { return host; },
                                                 settings::cheminProduit(settings::SettingsStore()));

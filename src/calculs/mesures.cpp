@@ -140,7 +140,7 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
     auto inutilisable = [&](const char* f, const char* r) {
         if (erreur)
             *erreur = QString("L'échelle du dessin (propriétés « %1 » et « %2 ») est absente, n'est pas un nombre "
-                              "ou vaut zéro : le calcul est impossible.").arg(f, r);
+                              "positif ou sort des limites (1e-9 à 1e9) : le calcul est impossible.").arg(f, r);
         return false;
     };
     bool schemaVoulu = !points.empty();

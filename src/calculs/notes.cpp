@@ -13,8 +13,11 @@ double echelle(app::Etat& e, const char* feuille, const char* reel)
     bool ok1 = false, ok2 = false;
     const double f = QLocale().toDouble(app::ConvDecimal(e.swDessin->CustomInfo(feuille)), &ok1);
     const double r = QLocale().toDouble(app::ConvDecimal(e.swDessin->CustomInfo(reel)), &ok2);
-    if (!ok1 || !ok2 || r == 0 || f == 0 || !std::isfinite(f / r)) return 0;
-    return f / r;
+    // A usable scale: positive, finite, and within what a sheet can draw (no sub-normal
+    // number that would fill the results with infinities).
+    if (!ok1 || !ok2 || !(f > 0) || !(r > 0)) return 0;
+    const double s = f / r;
+    return std::isfinite(s) && s >= 1e-9 && s <= 1e9 ? s : 0;
 }
 
 namespace {

@@ -531,7 +531,8 @@ Json sketchJson(const Sketch& sk)
 } // namespace
 
 namespace {
-constexpr int kProfondeurMax = 64;  // levels of nested objects and arrays
+constexpr int kProfondeurMax = 64;         // levels of nested objects and arrays
+constexpr qint64 kTailleMax = 64LL << 20;  // bytes of a drawing file
 } // namespace
 
 std::optional<Document> DrawingFile::parse(const QByteArray& text)
@@ -569,6 +570,16 @@ std::optional<Document> DrawingFile::parse(const QByteArray& text)
 
 std::optional<Document> DrawingFile::load(const QString& path)
 {
+    // Only a regular file of a drawing's size: a device or a pipe would never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error_ = "Le dessin « " + info.fileName() + " » est refusé : ce n'est pas un fichier ordinaire.";
+        return std::nullopt;
+    }
+    if (info.size() > kTailleMax) {
+        error_ = QString("Le dessin « %1 » est refusé : il dépasse %2 Mo.").arg(info.fileName()).arg(kTailleMax >> 20);
+        return std::nullopt;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         error_ = "Impossible d'ouvrir le fichier « " + path + " » : " + f.errorString() + ".";

@@ -469,7 +469,22 @@ bool SketchEngine::write(Dimension& d, double value)
     for (const Dimension* dim : plan.dims) cons[k].value = constraintValue(cons[k], *dim, dim->value, x.data()), ++k;
     for (size_t h = 0; h < plan.held.size(); ++h, ++k) cons[k].value = constraintMeasure(cons[k], ix, x.data());
 
-    const double from = d.kind == DimKind::Angular ? d.unwrapped : d.value;
+    double from = d.kind == DimKind::Angular ? d.unwrapped : d.value;
+    // Many turns at once: one turn, taken step by step, shows that the mechanism turns
+    // whole (it comes back where it was); the others are the same positions again.
+    if (d.kind == DimKind::Angular && std::abs(value - from) > 360) {
+        const double sens = value > from ? 1 : -1;
+        double at = from;
+        for (int i = 1; i <= 24; ++i) {
+            const double next = from + sens * 15 * i;
+            if (!reach(plan, cons, x, at, next, 0)) {
+                plan.assembliesAt = -1;
+                return false;
+            }
+            at = next;
+        }
+        from += sens * 360 * std::floor(std::abs(value - from) / 360);
+    }
     const int steps =
         d.kind == DimKind::Angular ? std::max(1, int(std::ceil(std::abs(value - from) / kAngleStep - 1e-9))) : 1;
     double at = from;

@@ -203,12 +203,18 @@ TEST_F(Calcul, RefusedWithoutAResultsPathOrWithABadScale)
     EXPECT_EQ(messages.vus.back().titre, "Annulation");
     EXPECT_TRUE(prog->form().LanceCalculs->isChecked()) << "the box stays checked";
 
-    host->ActiveDoc()->SetCustomInfo("ECHVR", "0");
-    messages.vus.clear();
-    EXPECT_FALSE(calcule());
-    ASSERT_EQ(messages.vus.size(), 1u);
-    EXPECT_TRUE(messages.vus[0].texte.contains("ECHVR")) << messages.vus[0].texte.toStdString();
-    EXPECT_FALSE(QFile::exists(etat.FichierCalculs));
+    // Scales that cannot divide: zero, negative, sub-normal.
+    for (auto [cle, valeur] : {std::pair{"ECHVR", "0"}, {"ECHFF", "-10"}, {"ECHSF", "1e-310"}}) {
+        auto doc = host->ActiveDoc();
+        const QString avant = doc->CustomInfo(cle);
+        doc->SetCustomInfo(cle, valeur);
+        messages.vus.clear();
+        EXPECT_FALSE(calcule()) << cle;
+        ASSERT_EQ(messages.vus.size(), 1u);
+        EXPECT_TRUE(messages.vus[0].texte.contains(cle)) << messages.vus[0].texte.toStdString();
+        EXPECT_FALSE(QFile::exists(etat.FichierCalculs));
+        doc->SetCustomInfo(cle, avant);
+    }
 }
 
 struct LigneDeCommande : ::testing::Test {
@@ -284,6 +290,27 @@ TEST_F(LigneDeCommande, ExitStatuses)
     auto piece = lance({"calcul", copie("piece.drw"), "--cote", "Theta", "--ini", "0", "--fin", "1", "--div", "2"});
     EXPECT_EQ(piece.code, 1);
     EXPECT_TRUE(piece.err.contains("n'est pas un dessin mais une pièce")) << piece.err.toStdString();
+    // A drawing whose constraints contradict each other is refused with the host's report.
+    auto contradiction = lance({"calcul", QString(FIXTURES_DIR) + "/host/fixtures/contradiction.drw", "--cote",
+                                "Theta", "--ini", "0", "--fin", "1", "--div", "2"});
+    EXPECT_EQ(contradiction.code, 1);
+    EXPECT_TRUE(contradiction.err.contains("relations contradictoires ou répétées")) << contradiction.err.toStdString();
+    // Thousands of turns in one position: one turn shows the crank turns whole.
+    auto tours = lance({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "360000", "--div", "1"});
+    EXPECT_EQ(tours.code, 0) << tours.err.toStdString();
+    QFile::copy(QString(FIXTURES_DIR) + "/calculs/corpus/double-balancier.drw", tmp.filePath("balancier.drw"));
+    auto bloque = lance({"calcul", tmp.filePath("balancier.drw"), "--cote", "Theta", "--ini", "60", "--fin", "3660",
+                         "--div", "1"});
+    EXPECT_EQ(bloque.code, 1) << "a rocker cannot turn whole";
+    EXPECT_TRUE(bloque.err.contains("ne peut pas être atteinte"));
+    // Files that are no drawing: a device, a pipe.
+    const QString tube = tmp.filePath("tube.drw");
+    ASSERT_EQ(QProcess::execute("mkfifo", {tube}), 0);
+    for (const QString& rien : {QString("/dev/zero"), tube}) {
+        auto r = lance({"calcul", rien, "--cote", "Theta", "--ini", "0", "--fin", "1", "--div", "2"});
+        EXPECT_EQ(r.code, 1) << rien.toStdString();
+        EXPECT_TRUE(r.err.contains("n'est pas un fichier ordinaire")) << r.err.toStdString();
+    }
     // A mistyped command word is refused, not opened as a drawing.
     auto faute = lance({"calcule", dessin});
     EXPECT_EQ(faute.code, 2);

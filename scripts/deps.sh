@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-svg-dev libslvs1-dev libeigen3-dev
       libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libxlsxwriter-dev
       nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-charts-dev libminizip-dev qt6-translations-l10n openbox xdotool
+      qt6-charts-dev libminizip-dev qt6-translations-l10n openbox xdotool clang libclang-rt-14-dev
       fonts-dejavu-core fontconfig xvfb x11-utils xauth imagemagick ffmpeg)
 missing=()
 for p in "${PKGS[@]}"; do

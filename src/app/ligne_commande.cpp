@@ -42,9 +42,11 @@ public:
     }
 };
 
+bool muet_ = false;  // arguments checked without a word to the user
+
 int erreur(const QString& texte, int status)
 {
-    QTextStream(stderr) << texte << "\n";
+    if (!muet_) QTextStream(stderr) << texte << "\n";
     return status;
 }
 
@@ -78,7 +80,7 @@ struct Arguments {
 int analyse(const Mot& mot, const QStringList& args, Arguments& out)
 {
     if (args.contains("--help") || args.contains("-h")) {
-        QTextStream(stdout) << aideLigneCommande();
+        if (!muet_) QTextStream(stdout) << aideLigneCommande();
         return -1;
     }
     for (int i = 0; i < args.size(); ++i) {
@@ -279,6 +281,20 @@ int commandeCourbe(const QStringList& args)
     if (!ok) return erreur(pourquoi, 1);
     QTextStream(stdout) << "Courbe enregistrée.\n" << QFileInfo(a["--sortie"]).absoluteFilePath() << "\n";
     return 0;
+}
+
+int verifieArguments(const QStringList& arguments)
+{
+    const QString mot = arguments.value(0);
+    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe})
+        if (m->nom == mot) {
+            Arguments a;
+            muet_ = true;
+            const int r = analyse(*m, arguments.mid(1), a);
+            muet_ = false;
+            return r < 0 ? 0 : r;
+        }
+    return 2;
 }
 
 int commande(const QStringList& arguments)

@@ -21,6 +21,9 @@ int commandeCalcul(const QStringList& arguments);
 int commandeFilm(const QStringList& arguments);
 int commandeTableur(const QStringList& arguments);
 int commandeCourbe(const QStringList& arguments);
+// Whether the arguments (a word first) are ones the program accepts: 0, else 2; nothing
+// is run and nothing is told.
+int verifieArguments(const QStringList& arguments);
 // The help of every word.
 QString aideLigneCommande();
 // Only the program's own messages reach the standard error (call before the application).

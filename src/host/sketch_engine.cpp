@@ -484,6 +484,11 @@ bool SketchEngine::write(Dimension& d, double value)
             at = next;
         }
         from += sens * 360 * std::floor(std::abs(value - from) / 360);
+        // So many turns that a double cannot tell the last one: no position to reach.
+        if (!(std::abs(value - from) <= 360)) {
+            plan.assembliesAt = -1;
+            return false;
+        }
     }
     const int steps =
         d.kind == DimKind::Angular ? std::max(1, int(std::ceil(std::abs(value - from) / kAngleStep - 1e-9))) : 1;

@@ -298,6 +298,8 @@ TEST_F(LigneDeCommande, ExitStatuses)
     // Thousands of turns in one position: one turn shows the crank turns whole.
     auto tours = lance({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "360000", "--div", "1"});
     EXPECT_EQ(tours.code, 0) << tours.err.toStdString();
+    auto demesure = lance({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "1e300", "--div", "1"});
+    EXPECT_EQ(demesure.code, 1) << "refused, in bounded time";
     QFile::copy(QString(FIXTURES_DIR) + "/calculs/corpus/double-balancier.drw", tmp.filePath("balancier.drw"));
     auto bloque = lance({"calcul", tmp.filePath("balancier.drw"), "--cote", "Theta", "--ini", "60", "--fin", "3660",
                          "--div", "1"});

@@ -2,6 +2,7 @@
 // film written from the frames of the recording.
 #include "capture.h"
 #include "dialogues.h"
+#include "dialogue.h"
 #include "form1.h"
 
 #include <QAction>
@@ -33,14 +34,8 @@ const char* const kFormats[] = {"AVI non compressé", "AVI compressé Microsoft 
 
 EnregCamera::EnregCamera(app::Form1& form) : QDialog(nullptr), f_(form)
 {
-    setObjectName("EnregCamera");
-    setWindowTitle(" Enregistrement de l'animation");
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto nomme = [](auto* w, const char* nom) {
-        w->setObjectName(nom);
-        return w;
-    };
+    app::prepareDialogue(*this, "EnregCamera", " Enregistrement de l'animation");
+    using app::nomme;
     auto* g = new QGridLayout(this);
     Label1 = nomme(new QLabel("Nom du fichier AVI :"), "Label1");
     Nomavi = nomme(new QLineEdit, "Nomavi");

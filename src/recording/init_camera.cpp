@@ -3,6 +3,7 @@
 #include "capture.h"
 #include "dialogues.h"
 #include "commun.h"
+#include "dialogue.h"
 #include "form1.h"
 
 #include <QAction>
@@ -40,17 +41,11 @@ int pixels(const QString& texte)
 
 InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
 {
-    setObjectName("InitCamera");
-    setWindowTitle(" Enregistrement de l'animation");
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    app::prepareDialogue(*this, "InitCamera", " Enregistrement de l'animation");
     auto* grille = new QGridLayout(this);
     Frame1 = new QGroupBox("Dimension des images enregistrées", this);
     auto* g = new QGridLayout(Frame1);
-    auto nomme = [](auto* w, const char* nom) {
-        w->setObjectName(nom);
-        return w;
-    };
+    using app::nomme;
     Label1 = nomme(new QLabel(" L x H (pixels)"), "Label1");
     Lfen = nomme(new QLineEdit, "Lfen");
     Hfen = nomme(new QLineEdit, "Hfen");

@@ -1,5 +1,6 @@
 #include "dimensionnement.h"
 #include "commun.h"
+#include "dialogue.h"
 #include "form1.h"
 
 #include <QAction>
@@ -39,14 +40,8 @@ int valeur(const QLineEdit* b)
 
 Form2::Form2(app::Form1& form) : QDialog(nullptr), f_(form)
 {
-    setObjectName("Form2");
-    setWindowTitle("Dimensionnement fenêtre");
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto nomme = [](auto* w, const char* nom) {
-        w->setObjectName(nom);
-        return w;
-    };
+    app::prepareDialogue(*this, "Form2", "Dimensionnement fenêtre");
+    using app::nomme;
     auto lecture = [](QLineEdit* b) {
         b->setReadOnly(true);
         b->setStyleSheet("background: #d4d0c8;");

@@ -1,6 +1,7 @@
 // Plots of the results: a series rendered offscreen against a reference image, the window
 // following the player, and the command-line words that write a workbook and a plot.
 #include "../app/programme_fixture.h"
+#include "../comparaison_images.h"
 #include "animation.h"
 #include "calcul.h"
 #include "courbes.h"
@@ -20,20 +21,7 @@
 
 namespace {
 
-// Share of pixels whose colour differs by more than a few levels.
-double difference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size()) return 1;
-    long differing = 0;
-    for (int r = 0; r < x.height(); ++r)
-        for (int c = 0; c < x.width(); ++c) {
-            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24)
-                ++differing;
-        }
-    return double(differing) / (x.width() * x.height());
-}
+double difference(const QImage& a, const QImage& b) { return differenceImages(a, b, 24); }
 
 // Results of a crank turning a full turn in 36 steps, the slider's velocity a sine.
 app::Etat resultats()

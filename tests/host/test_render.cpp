@@ -1,4 +1,5 @@
 // The sheet renders to an image and to a 24-bit BMP.
+#include "../comparaison_images.h"
 #include "fixture.h"
 #include "render.h"
 
@@ -9,20 +10,7 @@ namespace {
 
 QString reference(const char* name) { return QString(FIXTURES_DIR) + "/host/fixtures/" + name; }
 
-// Share of pixels whose colour differs by more than a few levels.
-double difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return 1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    long differing = 0;
-    for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 48)
-                ++differing;
-        }
-    return double(differing) / (x.width() * x.height());
-}
+double difference(const QImage& a, const QImage& b) { return differenceImages(a, b); }
 
 struct Render : HostFixture {};
 

@@ -2,6 +2,7 @@
 // by the program from the host's frames, against the ffmpeg command line on the same
 // frames in the same run; and the host's capture of one frame. Medians over repetitions.
 #include "drawing_host.h"
+#include "capture.h"
 #include "film.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
         theta->SetDrivenState(2);
         theta->SetSystemValue3(2 * M_PI * i / kFrames, 1, {});
         theta->SetDrivenState(1);
-        frames << dir + QString("Image_%1.bmp").arg(i, 3, 10, QChar('0'));
+        frames << recording::NomImage(dir, i);
         capture.push_back(seconds([&] { doc->saveBMP(frames.back(), kWidth, kHeight); }));
     }
     std::printf("capture of a %d x %d frame by the host: %.2f ms (median of %d)\n", kWidth, kHeight,

@@ -189,17 +189,7 @@ int Animation::CheminFichierCalculs()
 {
     const QString chemin = e_.swDessin ? e_.swDessin->GetPathName() : QString();
     if (chemin.isEmpty()) return 1;
-    if (chemin.endsWith(".SLDDRW", Qt::CaseInsensitive)) {
-        e_.FichierCalculs = chemin.left(chemin.size() - 6) + "pdx";
-    } else if (chemin.endsWith(".DRW", Qt::CaseInsensitive)) {
-        e_.FichierCalculs = chemin.left(chemin.size() - 3) + "pdx";
-    } else {
-        // Any other name has its own results file too, never another drawing's.
-        const int point = chemin.lastIndexOf('.');
-        const int separateur = std::max(chemin.lastIndexOf('/'), chemin.lastIndexOf('\\'));
-        e_.FichierCalculs = (point > separateur ? chemin.left(point) : chemin) + ".pdx";
-        if (e_.FichierCalculs == chemin) e_.FichierCalculs = chemin + ".pdx";  // never the drawing itself
-    }
+    e_.FichierCalculs = app::cheminResultats(chemin);
     return 0;
 }
 

@@ -163,6 +163,25 @@ struct Session {
     }
 };
 
+// "--taille LxH", each side from `min` to `max`; false (the usage told) when it is not.
+bool lisTaille(const Arguments& a, int min, int max, const char* exemple, QSize& taille)
+{
+    if (!a.a("--taille")) return true;
+    static const QRegularExpression motif("^(\\d{1,5})[xX](\\d{1,5})$");
+    const auto m = motif.match(a["--taille"]);
+    const QSize lue = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+    if (lue.width() < min || lue.height() < min || lue.width() > max || lue.height() > max) {
+        erreur(QString("« --taille » attend deux entiers de %1 à %2 sous la forme LxH, par exemple %3.")
+                   .arg(min)
+                   .arg(max)
+                   .arg(exemple),
+               2);
+        return false;
+    }
+    taille = lue;
+    return true;
+}
+
 const QMap<QString, recording::FormatFilm> kFormats = {
     {"avi", recording::FormatFilm::AviDivx},       {"avi-brut", recording::FormatFilm::AviBrut},
     {"avi-msvideo1", recording::FormatFilm::AviMsVideo1}, {"mp4", recording::FormatFilm::Mp4},
@@ -221,8 +240,7 @@ namespace {
 // The results file beside the drawing, read: 0, or 1 told.
 int litResultats(const QString& dessin, Etat& e)
 {
-    const QFileInfo d(dessin);
-    e.FichierCalculs = d.absolutePath() + "/" + d.completeBaseName() + ".pdx";
+    e.FichierCalculs = cheminResultats(QFileInfo(dessin).absoluteFilePath());
     if (!QFileInfo::exists(e.FichierCalculs))
         return erreur("Le fichier de résultats « " + QDir::toNativeSeparators(e.FichierCalculs) +
                           " » n'existe pas : lancez d'abord « animacalc calcul » sur ce dessin.",
@@ -242,8 +260,7 @@ int commandeTableur(const QStringList& args)
     if (const int r = analyse(kTableur, args, a)) return r < 0 ? 0 : r;
     Etat e;
     if (const int r = litResultats(a.dessin, e)) return r;
-    const QFileInfo d(a.dessin);
-    const QString sortie = a.a("--sortie") ? a["--sortie"] : d.absolutePath() + "/" + d.completeBaseName() + ".xlsx";
+    const QString sortie = a.a("--sortie") ? a["--sortie"] : cheminVoisin(a.dessin, ".xlsx");
     QString pourquoi;
     if (!exportation::ecritClasseur(e, sortie, &pourquoi)) return erreur(pourquoi, 1);
     QTextStream(stdout) << "Classeur enregistré.\n" << QFileInfo(sortie).absoluteFilePath() << "\n";
@@ -255,13 +272,7 @@ int commandeCourbe(const QStringList& args)
     Arguments a;
     if (const int r = analyse(kCourbe, args, a)) return r < 0 ? 0 : r;
     QSize taille(800, 500);
-    if (a.a("--taille")) {
-        static const QRegularExpression motif("^(\\d{1,4})[xX](\\d{1,4})$");
-        const auto m = motif.match(a["--taille"]);
-        taille = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
-        if (taille.width() < 100 || taille.height() < 100 || taille.width() > 8192 || taille.height() > 8192)
-            return erreur("« --taille » attend deux entiers de 100 à 8192 sous la forme LxH, par exemple 800x500.", 2);
-    }
+    if (!lisTaille(a, 100, 8192, "800x500", taille)) return 2;
     const QString ext = QFileInfo(a["--sortie"]).suffix().toLower();
     if (ext != "png" && ext != "svg") return erreur("« --sortie » attend une image .png ou .svg.", 2);
     Etat e;
@@ -324,16 +335,9 @@ int commandeFilm(const QStringList& args)
     Arguments a;
     if (const int r = analyse(kFilm, args, a)) return r < 0 ? 0 : r;
     int largeur = 640, hauteur = 480, ips = 24;
-    if (a.a("--taille")) {
-        static const QRegularExpression taille("^(\\d{1,5})[xX](\\d{1,5})$");
-        const auto m = taille.match(a["--taille"]);
-        largeur = m.hasMatch() ? m.captured(1).toInt() : 0;
-        hauteur = m.hasMatch() ? m.captured(2).toInt() : 0;
-        if (largeur < 1 || hauteur < 1 || largeur > recording::kTailleMax || hauteur > recording::kTailleMax)
-            return erreur(QString("« --taille » attend deux entiers de 1 à %1 sous la forme LxH, par exemple 640x480.")
-                              .arg(recording::kTailleMax),
-                          2);
-    }
+    QSize taille(largeur, hauteur);
+    if (!lisTaille(a, 1, recording::kTailleMax, "640x480", taille)) return 2;
+    largeur = taille.width(), hauteur = taille.height();
     if (a.a("--ips")) {
         bool ok = false;
         ips = a["--ips"].toInt(&ok);
@@ -347,10 +351,7 @@ int commandeFilm(const QStringList& args)
     Session s;
     if (const int r = s.prepare(a)) return r;
     QString sortie = a["--sortie"];
-    if (sortie.isEmpty()) {
-        const QFileInfo d(a.dessin);
-        sortie = d.absolutePath() + "/" + d.completeBaseName() + recording::extensionFilm(format);
-    }
+    if (sortie.isEmpty()) sortie = cheminVoisin(a.dessin, recording::extensionFilm(format));
     // The frames in a folder of their own, gone with the command.
     QTemporaryDir images;
     if (!images.isValid()) return erreur("Aucun dossier temporaire pour les images du film.", 1);

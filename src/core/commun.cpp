@@ -1,6 +1,10 @@
 #include "commun.h"
 
+#include <QFileInfo>
 #include <QLocale>
+
+#include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -115,6 +119,30 @@ QString texteNombre(double v, int decimales)
     // Beyond what a drawing measures, the first digits and a power of ten.
     if (std::isfinite(v) && std::abs(v) >= 1e12) return l.toString(v, 'g', 6);
     return l.toString(v, 'f', decimales);
+}
+
+QString cheminVoisin(const QString& dessin, const QString& suite)
+{
+    const QFileInfo d(dessin);
+    return d.absolutePath() + "/" + d.completeBaseName() + suite;
+}
+
+QString cheminResultats(const QString& dessin)
+{
+    if (dessin.endsWith(".SLDDRW", Qt::CaseInsensitive)) return dessin.left(dessin.size() - 6) + "pdx";
+    if (dessin.endsWith(".DRW", Qt::CaseInsensitive)) return dessin.left(dessin.size() - 3) + "pdx";
+    // Any other name has its own results file too, never another drawing's.
+    const qsizetype point = dessin.lastIndexOf('.');
+    const qsizetype separateur = std::max(dessin.lastIndexOf('/'), dessin.lastIndexOf('\\'));
+    const QString chemin = (point > separateur ? dessin.left(point) : dessin) + ".pdx";
+    return chemin == dessin ? dessin + ".pdx" : chemin;
+}
+
+int entierDeTexte(const QString& texte)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(ConvDecimal(texte.trimmed()), &ok);
+    return ok && std::isfinite(v) && std::abs(v) < 1e9 ? int(std::nearbyint(v)) : 0;
 }
 
 } // namespace app

@@ -27,5 +27,14 @@ QString ConvDecimal(const QString& text);
 // A number as the tool window shows it: the system's decimal separator, no grouping of
 // thousands (so that the box reads it back), `decimales` places.
 QString texteNombre(double v, int decimales = 3);
+// A file beside the drawing, named after it: its folder, its name without extension, then
+// `suite` (".xlsx", "-courbes.png"...).
+QString cheminVoisin(const QString& dessin, const QString& suite);
+// The drawing's results file: ".pdx" in place of ".drw" (or of any other extension),
+// never the drawing itself.
+QString cheminResultats(const QString& dessin);
+// A whole number typed in a box, either decimal separator, a fraction rounded to the
+// nearest (a half to the even one); 0 when the text is no number a window size can be.
+int entierDeTexte(const QString& texte);
 
 } // namespace app

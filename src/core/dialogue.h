@@ -7,6 +7,15 @@
 
 namespace app {
 
+// The standard frame sizes: the capture size dialog and the view sizing dialog list them.
+struct TailleImage {
+    int largeur, hauteur;
+};
+inline constexpr TailleImage TailleStd[24] = {
+    {80, 90},   {96, 72},   {120, 90},  {160, 120}, {176, 120}, {176, 144}, {192, 144}, {240, 180},
+    {320, 200}, {320, 240}, {352, 240}, {352, 288}, {352, 480}, {352, 576}, {384, 288}, {640, 480},
+    {640, 576}, {704, 480}, {704, 576}, {720, 480}, {720, 486}, {720, 576}, {768, 576}, {800, 600}};
+
 inline void prepareDialogue(QDialog& d, const char* nom, const QString& titre)
 {
     d.setObjectName(nom);

@@ -1,4 +1,5 @@
 #include "fenetre_courbes.h"
+#include "commun.h"
 #include "form1.h"
 #include "trace_courbes.h"
 
@@ -121,8 +122,8 @@ bool FenetreCourbes::exporteVers(const QString& chemin)
 void FenetreCourbes::exporte(const QString& extension)
 {
     auto& e = f_.etat();
-    const QFileInfo d(e.swDessin ? e.swDessin->GetPathName() : QString());
-    const QString propose = d.fileName().isEmpty() ? QString() : d.absolutePath() + "/" + d.completeBaseName() + "-courbes" + extension;
+    const QString dessin = e.swDessin ? e.swDessin->GetPathName() : QString();
+    const QString propose = dessin.isEmpty() ? QString() : app::cheminVoisin(dessin, "-courbes" + extension);
     QString chemin = f_.services().choisisseur.enregistrer(
         "Exporter la courbe", propose, extension == ".png" ? "Images PNG (*.png)" : "Dessins SVG (*.svg)");
     if (chemin.isEmpty()) return;

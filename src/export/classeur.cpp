@@ -1,13 +1,12 @@
 #include "classeur.h"
+#include "ecriture_sure.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
-#include <cstdio>
 #include <map>
 
 namespace exportation {
@@ -114,14 +113,12 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     if (const QString pourquoi = resultatsInexportables(e); !pourquoi.isEmpty()) return echec(pourquoi);
     const QFileInfo cible(chemin);
     const QString nom = QDir::toNativeSeparators(cible.absoluteFilePath());
-    QTemporaryFile temporaire(cible.absolutePath() + "/." + cible.completeBaseName() + "-XXXXXX.tmp");
-    if (!temporaire.open())
+    app::EcritureSure ecriture(chemin);
+    if (!ecriture.prete())
         return echec("Le classeur « " + nom + " » ne peut pas être écrit : le dossier n'existe pas ou n'est pas "
                      "accessible en écriture.");
-    temporaire.close();
-    const QByteArray nomTemporaire = QFile::encodeName(temporaire.fileName());
 
-    lxw_workbook* wb = workbook_new(nomTemporaire.constData());
+    lxw_workbook* wb = workbook_new(ecriture.temporaire().constData());
     if (!wb) return echec("Le classeur « " + nom + " » ne peut pas être créé.");
     Formats f(wb);
     lxw_worksheet* feuilles[3] = {workbook_add_worksheet(wb, "Cotes"), workbook_add_worksheet(wb, "Points"),
@@ -153,12 +150,9 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     const lxw_error r = workbook_close(wb);
     if (r != LXW_NO_ERROR)
         return echec("Le classeur « " + nom + " » n'a pas pu être écrit (" + QString::fromUtf8(lxw_strerror(r)) + ").");
-    if (std::rename(nomTemporaire.constData(), QFile::encodeName(cible.absoluteFilePath()).constData()) != 0)
+    if (!ecriture.remplace())
         return echec("Le classeur « " + nom + " » ne peut pas être remplacé : il est peut-être ouvert ailleurs ou "
                      "protégé en écriture.");
-    temporaire.setAutoRemove(false);
-    QFile::setPermissions(cible.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                        QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
 

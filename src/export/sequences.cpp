@@ -1,5 +1,6 @@
 #include "sequences.h"
 #include "classeur.h"
+#include "commun.h"
 #include "form1.h"
 
 #include <QDir>
@@ -65,9 +66,7 @@ QString Sequences::proposition(const QString& extension) const
 {
     const auto& e = f_.etat();
     const QString dessin = e.swDessin ? e.swDessin->GetPathName() : QString();
-    if (dessin.isEmpty()) return {};
-    const QFileInfo d(dessin);
-    return d.absolutePath() + "/" + d.completeBaseName() + extension;
+    return dessin.isEmpty() ? QString() : app::cheminVoisin(dessin, extension);
 }
 
 bool Sequences::exporteClasseur()

@@ -351,6 +351,13 @@ const SketchEngine::Plan& SketchEngine::planFor(const Dimension& target)
         if (unknownIndex[i] >= 0) paramOf[unknownIndex[i]] = i;
     for (auto& b : plan.blocks)
         for (int& u : b.unknowns) u = paramOf[u];
+    if (plan.blocks.empty()) {  // no block structure: the whole system as one block
+        Block whole;
+        whole.constraints.resize(plan.layout.size());
+        std::iota(whole.constraints.begin(), whole.constraints.end(), 0);
+        whole.unknowns = paramOf;
+        plan.blocks.push_back(std::move(whole));
+    }
     return plans_.emplace(key, std::move(plan)).first->second;
 }
 
@@ -366,15 +373,7 @@ bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::ve
         if (!solveReference(p, cons, work)) return false;
     } else {
         if (holds(cons, x, kExact)) return true;
-        std::vector<Block> whole;
-        if (p.blocks.empty()) {
-            whole.resize(1);
-            whole[0].constraints.resize(cons.size());
-            std::iota(whole[0].constraints.begin(), whole[0].constraints.end(), 0);
-            for (int i = 0; i < ix.paramCount(); ++i)
-                if (p.unknown[i]) whole[0].unknowns.push_back(i);
-        }
-        const std::vector<Block>& blocks = p.blocks.empty() ? whole : p.blocks;
+        const std::vector<Block>& blocks = p.blocks;
         if (p.assembliesAt != version_ || p.assemblies.size() != blocks.size()) {  // as it stands
             p.assemblies.resize(blocks.size());
             for (size_t b = 0; b < blocks.size(); ++b)
@@ -423,7 +422,6 @@ bool SketchEngine::solveReference(const Plan& p, std::vector<Constraint>& cons, 
         }
         return holds(part, work);
     };
-    if (p.blocks.empty()) return solvePart(cons, p.unknown);
     std::vector<Constraint> part;
     std::vector<bool> unknown(ix.paramCount(), false);
     for (size_t b = 0; b < p.blocks.size(); ++b) {

@@ -61,7 +61,7 @@ private:
         std::vector<const Dimension*> dims; // driving dimensions of the component (target first)
         std::vector<const Dimension*> held; // reference dimensions held at their measure
         std::vector<bool> unknown;
-        std::vector<Block> blocks;  // solving order, unknowns as parameter indices; empty: whole
+        std::vector<Block> blocks;  // solving order, unknowns as parameter indices (one: the whole)
         std::vector<Constraint> layout;  // base, driving dimensions, held references
         // Orientation of each block where the mechanism stands (see Newton), valid while
         // the geometry is at version `assembliesAt`.

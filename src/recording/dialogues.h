@@ -23,12 +23,6 @@ class Form1;
 
 namespace recording {
 
-// The standard frame sizes (the same table fills the view sizing dialog's list).
-struct TailleImage {
-    int largeur, hauteur;
-};
-extern const TailleImage TailleStd[24];
-
 class InitCamera : public QDialog {
     Q_OBJECT
 public:

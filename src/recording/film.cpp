@@ -1,5 +1,6 @@
 #include "film.h"
 #include "cdib.h"
+#include "ecriture_sure.h"
 #include "palette.h"
 
 extern "C" {
@@ -12,7 +13,6 @@ extern "C" {
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cstdio>
 #include <future>
@@ -133,10 +133,9 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
     const QFileInfo cible(p.chemin);
     if (!QDir(cible.absolutePath()).exists())
         return echec("Le dossier « " + QDir::toNativeSeparators(cible.absolutePath()) + " » n'existe pas.");
-    QTemporaryFile temporaire(cible.absolutePath() + "/." + cible.completeBaseName() + "-XXXXXX.tmp");
-    if (!temporaire.open()) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
-    temporaire.close();
-    const QByteArray nomTemporaire = QFile::encodeName(temporaire.fileName());
+    app::EcritureSure ecriture(p.chemin);
+    if (!ecriture.prete()) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
+    const QByteArray& nomTemporaire = ecriture.temporaire();
 
     Liberation l;
     int r = avformat_alloc_output_context2(&l.oc, nullptr, ch.conteneur, nomTemporaire.constData());
@@ -248,11 +247,7 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
     if (r >= 0) r = avio_closep(&l.oc->pb);
     if (r < 0) return echec("Écriture du film impossible (" + texteErreur(r) + ").");
     // Complete: it takes the film's place.
-    if (std::rename(nomTemporaire.constData(), QFile::encodeName(cible.absoluteFilePath()).constData()) != 0)
-        return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
-    temporaire.setAutoRemove(false);
-    QFile::setPermissions(cible.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                        QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    if (!ecriture.remplace()) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
     return true;
 }
 

@@ -20,24 +20,7 @@
 
 namespace recording {
 
-const TailleImage TailleStd[24] = {
-    {80, 90},   {96, 72},   {120, 90},  {160, 120}, {176, 120}, {176, 144}, {192, 144}, {240, 180},
-    {320, 200}, {320, 240}, {352, 240}, {352, 288}, {352, 480}, {352, 576}, {384, 288}, {640, 480},
-    {640, 576}, {704, 480}, {704, 576}, {720, 480}, {720, 486}, {720, 576}, {768, 576}, {800, 600}};
 
-namespace {
-
-// A whole number of pixels from a box: a fraction rounded to the nearest, a half to the
-// even one; 0 when the text is no number.
-int pixels(const QString& texte)
-{
-    bool ok = false;
-    const double v = QLocale().toDouble(app::ConvDecimal(texte.trimmed()), &ok);
-    if (!ok || !std::isfinite(v) || std::abs(v) > 1e9) return 0;
-    return int(std::nearbyint(v));
-}
-
-} // namespace
 
 InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
 {
@@ -73,7 +56,7 @@ InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
     grille->addWidget(Enregistrer, 1, 1);
 
     // On load: the standard sizes, the graphics area's size proposed, recording off.
-    for (const auto& t : TailleStd) Combo1->addItem(QString("%1 x %2").arg(t.largeur).arg(t.hauteur));
+    for (const auto& t : app::TailleStd) Combo1->addItem(QString("%1 x %2").arg(t.largeur).arg(t.hauteur));
     Combo1->setCurrentIndex(0);
     auto& e = f_.etat();
     auto vue = e.swDessin ? e.swDessin->ActiveView() : nullptr;
@@ -87,8 +70,8 @@ InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
 
     connect(Combo1, &QComboBox::activated, this, [this](int i) {
         if (i < 0 || i >= 24) return;
-        Lfen->setText(QString::number(TailleStd[i].largeur));
-        Hfen->setText(QString::number(TailleStd[i].hauteur));
+        Lfen->setText(QString::number(app::TailleStd[i].largeur));
+        Hfen->setText(QString::number(app::TailleStd[i].hauteur));
     });
     connect(Annuler, &QPushButton::clicked, this, [this] { ferme(false); });
     connect(Enregistrer, &QPushButton::clicked, this, [this] { enregistre(); });
@@ -97,7 +80,7 @@ InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
 void InitCamera::enregistre()
 {
     auto& messages = f_.services().messages;
-    const int l = pixels(Lfen->text()), h = pixels(Hfen->text());
+    const int l = app::entierDeTexte(Lfen->text()), h = app::entierDeTexte(Hfen->text());
     if (l < 1 || h < 1 || l > kTailleMax || h > kTailleMax) {
         messages.affiche(QString("La taille des images doit être donnée en pixels par deux nombres entiers de 1 à %1.")
                              .arg(kTailleMax),

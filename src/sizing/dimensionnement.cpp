@@ -23,18 +23,9 @@ namespace sizing {
 
 namespace {
 
-const int kTailles[24][2] = {{80, 90},   {96, 72},   {120, 90},  {160, 120}, {176, 120}, {176, 144},
-                             {192, 144}, {240, 180}, {320, 200}, {320, 240}, {352, 240}, {352, 288},
-                             {352, 480}, {352, 576}, {384, 288}, {640, 480}, {640, 576}, {704, 480},
-                             {704, 576}, {720, 480}, {720, 486}, {720, 576}, {768, 576}, {800, 600}};
 
 // A box's number of pixels; an empty or non-numeric box counts as 0.
-int valeur(const QLineEdit* b)
-{
-    bool ok = false;
-    const double v = QLocale().toDouble(app::ConvDecimal(b->text().trimmed()), &ok);
-    return ok && std::isfinite(v) && std::abs(v) < 1e6 ? int(std::nearbyint(v)) : 0;
-}
+int valeur(const QLineEdit* b) { return app::entierDeTexte(b->text()); }
 
 } // namespace
 
@@ -54,7 +45,7 @@ Form2::Form2(app::Form1& form) : QDialog(nullptr), f_(form)
     Label6 = nomme(new QLabel("Frames standard"), "Label6");
     Combo1 = nomme(new QComboBox, "Combo1");
     Combo1->setEditable(true);
-    for (const auto& t : kTailles) Combo1->addItem(QString("%1 x %2").arg(t[0]).arg(t[1]));
+    for (const auto& t : app::TailleStd) Combo1->addItem(QString("%1 x %2").arg(t.largeur).arg(t.hauteur));
     Combo1->setCurrentIndex(0);
     Toolbar1 = nomme(new QToolBar, "Toolbar1");
     Swout = Toolbar1->addAction("Mesurer");
@@ -179,8 +170,8 @@ bool Form2::metLargeur()
     auto& e = f_.etat();
     if (!e.swVue || !e.swDessin) return false;
     const int l = valeur(ZgL);
-    if (l < 1) return false;
-    e.swDessin->SetFeatureManagerWidth(std::max(0, valeur(ZaL)));
+    if (l < 1 || l > 32767) return false;
+    e.swDessin->SetFeatureManagerWidth(std::clamp(valeur(ZaL), 0, 32767));
     // The window is resized by what the graphics area lacks; once more if a constraint of
     // the window system took some of it.
     for (int essai = 0; essai < 3 && e.swVue->FrameWidth() != l; ++essai) e.swVue->SetFrameWidth(l);
@@ -192,7 +183,7 @@ bool Form2::metHauteur()
     auto& e = f_.etat();
     if (!e.swVue) return false;
     const int h = valeur(ZgH);
-    if (h < 1) return false;
+    if (h < 1 || h > 32767) return false;
     for (int essai = 0; essai < 3 && e.swVue->FrameHeight() != h; ++essai) e.swVue->SetFrameHeight(h);
     return true;
 }
@@ -200,8 +191,8 @@ bool Form2::metHauteur()
 void Form2::choisitTaille(int ligne)
 {
     if (ligne < 0 || ligne >= 24) return;
-    ZgL->setText(QString::number(kTailles[ligne][0]));
-    ZgH->setText(QString::number(kTailles[ligne][1]));
+    ZgL->setText(QString::number(app::TailleStd[ligne].largeur));
+    ZgH->setText(QString::number(app::TailleStd[ligne].hauteur));
     if (!metLargeur()) return;
     metHauteur();
     MesureFenetre();

@@ -2,7 +2,12 @@
 #pragma once
 
 #include "../host/fixture.h"
+#include "animation.h"
+#include "form1.h"
 #include "programme.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 struct ProgrammeFixture : HostFixture {
     app::Etat etat;
@@ -18,5 +23,16 @@ struct ProgrammeFixture : HostFixture {
                                                 [this] { return host; }, produit);
         prog->form().demarre();
         return *prog;
+    }
+    // Picks a driving dimension and types its variation, as the user would.
+    app::Form1& varie(const char* cote, const char* ini, const char* fin, const char* div)
+    {
+        auto& f = prog->form();
+        prog->animation().choisitDansListe(f.ListCotpar->findText(cote));
+        for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, div}}) {
+            b->setText(t);
+            prog->animation().valideBoite(b);
+        }
+        return f;
     }
 };

@@ -33,13 +33,8 @@ struct Calcul : ProgrammeFixture {
     app::Form1& lance(const QString& dessin, const char* cote, const char* ini, const char* fin, const char* div)
     {
         open(dessin);
-        auto& f = demarreProgramme().form();
-        prog->animation().choisitDansListe(f.ListCotpar->findText(cote));
-        for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, div}}) {
-            b->setText(t);
-            prog->animation().valideBoite(b);
-        }
-        return f;
+        demarreProgramme();
+        return varie(cote, ini, fin, div);
     }
     bool calcule()
     {

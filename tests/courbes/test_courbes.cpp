@@ -93,11 +93,7 @@ TEST_F(Fenetre, TheWindowPlotsTheLastRunAndFollowsThePlayer)
     auto& f = demarreProgramme().form();
     f.findChild<QToolButton*>("Courbes")->click();
     ASSERT_EQ(messages.vus.size(), 1u) << "nothing to plot yet";
-    prog->animation().choisitDansListe(f.ListCotpar->findText("Theta"));
-    for (auto [b, t] : {std::pair{f.ValIni, "0"}, {f.ValFin, "360"}, {f.ValNpos, "36"}}) {
-        b->setText(t);
-        prog->animation().valideBoite(b);
-    }
+    varie("Theta", "0", "360", "36");
     f.LanceCalculs->setChecked(true);
     ASSERT_TRUE(prog->calcul().lance());
     f.findChild<QToolButton*>("Courbes")->click();

@@ -22,12 +22,8 @@ struct Export : ProgrammeFixture {
         const QString dessin = tmp.filePath("bielle-manivelle.drw");
         QFile::copy(example("bielle-manivelle.drw"), dessin);
         open(dessin);
-        auto& f = demarreProgramme(tmp.path() + "/produit/").form();
-        prog->animation().choisitDansListe(f.ListCotpar->findText("Theta"));
-        for (auto [b, t] : {std::pair{f.ValIni, "0"}, {f.ValFin, "360"}, {f.ValNpos, div}}) {
-            b->setText(t);
-            prog->animation().valideBoite(b);
-        }
+        demarreProgramme(tmp.path() + "/produit/");
+        auto& f = varie("Theta", "0", "360", div);
         f.LanceCalculs->setChecked(true);
         EXPECT_TRUE(prog->calcul().lance());
         messages.vus.clear();

@@ -40,13 +40,8 @@ struct Enregistrement : ProgrammeFixture {
         const QString dessin = tmp.filePath("bielle-manivelle.drw");
         QFile::copy(example("bielle-manivelle.drw"), dessin);
         open(dessin);
-        auto& f = demarreProgramme(tmp.path() + "/produit/").form();
-        prog->animation().choisitDansListe(f.ListCotpar->findText("Theta"));
-        for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, div}}) {
-            b->setText(t);
-            prog->animation().valideBoite(b);
-        }
-        return f;
+        demarreProgramme(tmp.path() + "/produit/");
+        return varie("Theta", ini, fin, div);
     }
     // Presses "Camera" and confirms the capture size dialog at that size.
     void demarre(int l, int h)

@@ -76,12 +76,17 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
     if (unites.size() > 1) chart->addAxis(axes[1] = new QValueAxis, Qt::AlignRight);
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
     double xmin = HUGE_VAL, xmax = -HUGE_VAL;
+    // Series of one drawing colour (markers of one layer) told apart by their stroke.
+    const Qt::PenStyle traits[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+    std::vector<QRgb> couleurs;
     for (const QString& cle : choisies) {
         const Serie* s = trouve(series, cle);
         const int a = unites.indexOf(s->unite) == 1 ? 1 : 0;
         auto* ligne = new QLineSeries;
         ligne->setName(s->nom + " (" + s->unite + ")");
-        ligne->setPen(QPen(s->couleur, 2));
+        const auto deja = std::count(couleurs.begin(), couleurs.end(), s->couleur.rgb());
+        couleurs.push_back(s->couleur.rgb());
+        ligne->setPen(QPen(s->couleur, 2, traits[deja % 5]));
         const std::vector<double> ys = continues(*s);
         const size_t n = std::min(ys.size(), x ? xs.size() : ys.size());
         for (size_t k = 0; k < n; ++k) {

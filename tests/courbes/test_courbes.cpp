@@ -79,6 +79,13 @@ TEST(Courbes, PointMarkersAndPartsAreSeries)
     QStringList cles;
     for (const auto& s : courbes::seriesDe(e)) cles << s.cle;
     EXPECT_EQ(cles, QStringList({"Theta", "VB", "A.x", "A.y", "2.angle"}));
+    // Two series of one drawing colour are told apart by their stroke.
+    app::ReperePiece q = p;
+    q.libelle = "3";
+    e.ReperesPieces.push_back(q);
+    std::unique_ptr<QChart> chart(courbes::construit(courbes::seriesDe(e), {"2.angle", "3.angle"}, "position"));
+    const auto lignes = chart->series();
+    EXPECT_NE(static_cast<QLineSeries*>(lignes[0])->pen().style(), static_cast<QLineSeries*>(lignes[1])->pen().style());
 }
 
 struct Fenetre : ProgrammeFixture {

@@ -77,6 +77,7 @@ EnregCamera::EnregCamera(app::Form1& form) : QDialog(nullptr), f_(form)
     boutons->addWidget(Annuler, 0, 0);
     boutons->addWidget(Enregistrer, 0, 1);
     g->addLayout(boutons, 7, 0, 1, 2);
+    Enregistrer->setDefault(true);  // Enter writes the film
     // Held outside the visible area, as the commands use them.
     ChemFichAvi = nomme(new QLineEdit(this), "ChemFichAvi");
     ChemFichAvi->hide();

@@ -54,6 +54,7 @@ InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
     Enregistrer = nomme(new QPushButton("Enregistrer"), "Enregistrer");
     grille->addWidget(Annuler, 1, 0);
     grille->addWidget(Enregistrer, 1, 1);
+    Enregistrer->setDefault(true);  // Enter confirms the size typed
 
     // On load: the standard sizes, the graphics area's size proposed, recording off.
     for (const auto& t : app::TailleStd) Combo1->addItem(QString("%1 x %2").arg(t.largeur).arg(t.hauteur));

@@ -110,6 +110,7 @@ TEST_F(Enregistrement, TheCaptureSizeDialog)
     ASSERT_TRUE(d);
     EXPECT_FALSE(f.isEnabled());
     EXPECT_EQ(d->Combo1->count(), 24);
+    EXPECT_TRUE(d->Enregistrer->isDefault()) << "Enter confirms, it does not cancel";
     EXPECT_EQ(d->Combo1->currentText(), "80 x 90");
     EXPECT_EQ(d->Combo1->itemText(11), "352 x 288");
     auto vue = host->ActiveDoc()->ActiveView();

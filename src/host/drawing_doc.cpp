@@ -146,7 +146,7 @@ QString DrawingDoc::newId(const char* prefix)
     return QString("%1%2").arg(prefix).arg(doc_.nextSerial);
 }
 
-std::uint64_t DrawingDoc::addPoint(QPointF p)
+QString DrawingDoc::newPoint(QPointF p, std::uint64_t* serial)
 {
     Point pt;
     pt.id = newId("p");
@@ -154,59 +154,56 @@ std::uint64_t DrawingDoc::addPoint(QPointF p)
     pt.y = p.y();
     pt.layer = doc_.currentLayer;
     pt.serial = doc_.nextSerial++;
+    if (serial) *serial = pt.serial;
     sketch(editedView_).points.push_back(pt);
+    return pt.id;
+}
+
+std::uint64_t DrawingDoc::newSegment(Segment s)
+{
+    s.id = newId("s");
+    s.layer = doc_.currentLayer;
+    s.serial = doc_.nextSerial++;
+    sketch(editedView_).segments.push_back(std::move(s));
     structureChanged(editedView_);
-    return pt.serial;
+    return sketch(editedView_).segments.back().serial;
+}
+
+std::uint64_t DrawingDoc::addPoint(QPointF p)
+{
+    std::uint64_t serial = 0;
+    newPoint(p, &serial);
+    structureChanged(editedView_);
+    return serial;
 }
 
 std::uint64_t DrawingDoc::addLine(QPointF a, QPointF b)
 {
-    Sketch& sk = sketch(editedView_);
-    const auto pa = addPoint(a), pb = addPoint(b);
     Segment s;
-    s.id = newId("s");
     s.kind = SegmentKind::Line;
-    s.p1 = find(pa)->point()->id;
-    s.p2 = find(pb)->point()->id;
-    s.layer = doc_.currentLayer;
-    s.serial = doc_.nextSerial++;
-    sk.segments.push_back(s);
-    structureChanged(editedView_);
-    return s.serial;
+    s.p1 = newPoint(a);
+    s.p2 = newPoint(b);
+    return newSegment(std::move(s));
 }
 
 std::uint64_t DrawingDoc::addCircle(QPointF c, double r)
 {
-    Sketch& sk = sketch(editedView_);
-    const auto pc = addPoint(c);
     Segment s;
-    s.id = newId("s");
     s.kind = SegmentKind::Circle;
-    s.centre = find(pc)->point()->id;
+    s.centre = newPoint(c);
     s.radius = r;
-    s.layer = doc_.currentLayer;
-    s.serial = doc_.nextSerial++;
-    sk.segments.push_back(s);
-    structureChanged(editedView_);
-    return s.serial;
+    return newSegment(std::move(s));
 }
 
 std::uint64_t DrawingDoc::addArc(QPointF c, QPointF a, QPointF b, bool clockwise)
 {
-    Sketch& sk = sketch(editedView_);
-    const auto pc = addPoint(c), pa = addPoint(a), pb = addPoint(b);
     Segment s;
-    s.id = newId("s");
     s.kind = SegmentKind::Arc;
-    s.centre = find(pc)->point()->id;
-    s.p1 = find(pa)->point()->id;
-    s.p2 = find(pb)->point()->id;
+    s.centre = newPoint(c);
+    s.p1 = newPoint(a);
+    s.p2 = newPoint(b);
     s.clockwise = clockwise;
-    s.layer = doc_.currentLayer;
-    s.serial = doc_.nextSerial++;
-    sk.segments.push_back(s);
-    structureChanged(editedView_);
-    return s.serial;
+    return newSegment(std::move(s));
 }
 
 bool DrawingDoc::addSplinePoint(int toCome, QPointF p)
@@ -217,15 +214,11 @@ bool DrawingDoc::addSplinePoint(int toCome, QPointF p)
     pts.swap(spline_);
     if (pts.size() < 2) return false;
     Segment s;
-    s.id = newId("s");
     s.kind = SegmentKind::Spline;
     s.closed = pts.size() > 2 && pts.front() == pts.back();
     if (s.closed) pts.pop_back();
     s.splinePoints = std::move(pts);
-    s.layer = doc_.currentLayer;
-    s.serial = doc_.nextSerial++;
-    sketch(editedView_).segments.push_back(s);
-    structureChanged(editedView_);
+    newSegment(std::move(s));
     return true;
 }
 
@@ -248,7 +241,22 @@ bool DrawingDoc::deleteSelection()
         // A segment goes with its points; what refers to a gone entity goes too.
         for (const auto& g : sk.segments)
             if (gone.count(g.p1) || gone.count(g.p2) || gone.count(g.centre)) gone.insert(g.id);
+        std::set<QString> own;  // points of the segments that go
+        for (const auto& g : sk.segments)
+            if (gone.count(g.id)) own.insert({g.p1, g.p2, g.centre});
         std::erase_if(sk.segments, [&](const Segment& g) { return gone.count(g.id); });
+        // A point goes with its segments when nothing else uses it, as a drawn line's ends
+        // go with the line.
+        std::set<QString> used;
+        for (const auto& g : sk.segments) used.insert({g.p1, g.p2, g.centre});
+        for (const auto& r : sk.relations) used.insert(r.refs.begin(), r.refs.end());
+        for (const auto& d : sk.dimensions) {
+            used.insert(d.of);
+            used.insert(d.between.begin(), d.between.end());
+        }
+        for (const auto& n : sk.notes) used.insert(n.attachedTo);
+        for (const QString& id : own)
+            if (!id.isEmpty() && !used.count(id)) gone.insert(id);
         std::erase_if(sk.points, [&](const Point& p) { return gone.count(p.id); });
         std::erase_if(sk.relations, [&](const Relation& r) {
             return std::any_of(r.refs.begin(), r.refs.end(), [&](const QString& id) { return gone.count(id); });

@@ -76,6 +76,7 @@ public:
     DrawingDoc(Document doc, QString path);
 
     Document& model() { return doc_; }
+    const Document& model() const { return doc_; }
     const QString& path() const { return path_; }
     void setPath(const QString& p) { path_ = p; }
     QString title() const;
@@ -151,6 +152,9 @@ public:
 private:
     void index();
     QString newId(const char* prefix);
+    // A point or a segment added to the edited sketch on the current layer.
+    QString newPoint(QPointF p, std::uint64_t* serial = nullptr);
+    std::uint64_t newSegment(Segment s);
     QPointF anchor(SketchEngine& e, const QString& id, const Dimension* d);
 
     Document doc_;

@@ -131,11 +131,28 @@ public:
         const int r = e.index().round(s->id);
         return r < 0 ? 0 : roundRadius(e.index(), r, e.params().data()) / 1000;
     }
-    int GetRotationDir() override { const Segment* s = seg(); return s && s->clockwise ? -1 : 1; }
+    // Start and end are answered counter-clockwise (a clockwise arc from p1 to p2 is the
+    // counter-clockwise one from p2 to p1), so that CreateArc2 given them back with this
+    // direction makes the same arc.
+    int GetRotationDir() override { return 1; }
     QString Layer() override { const Segment* s = seg(); return s ? s->layer : QString(); }
+    // The segment's own points (those no other segment shares) go with it.
     void SetLayer(const QString& name) override
     {
-        if (auto l = loc()) l->segment()->layer = name, doc->setModified();
+        auto l = loc();
+        if (!l) return;
+        Segment& s = *l->segment();
+        s.layer = name;
+        for (const QString& id : {s.p1, s.p2, s.centre}) {
+            if (id.isEmpty()) continue;
+            const bool shared = std::any_of(l->sketch->segments.begin(), l->sketch->segments.end(), [&](const Segment& o) {
+                return o.serial != s.serial && (o.p1 == id || o.p2 == id || o.centre == id);
+            });
+            if (shared) continue;
+            for (auto& p : l->sketch->points)
+                if (p.id == id) p.layer = name;
+        }
+        doc->setModified();
     }
     bool Select4(bool append, int) override
     {

@@ -154,16 +154,30 @@ void HostWindow::syncTree()
             item->setCheckState(0, m.layers[i].visible ? Qt::Checked : Qt::Unchecked);
             item->setToolTip(0, m.layers[i].description);
             item->setData(0, Qt::UserRole, int(i) + 1);
+            if (m.layers[i].name == m.currentLayer) {  // the current layer in bold
+                QFont f = item->font(0);
+                f.setBold(true);
+                item->setFont(0, f);
+            }
         }
         auto views = new QTreeWidgetItem(tree_, {"Vues"});
-        new QTreeWidgetItem(views, {m.sheetName});
+        const int edited = v->document()->editedView();
+        auto bold = [](QTreeWidgetItem* item) {
+            QFont f = item->font(0);
+            f.setBold(true);
+            item->setFont(0, f);
+        };
+        auto sheet = new QTreeWidgetItem(views, {m.sheetName});
+        if (edited < 0) bold(sheet);  // the sketch being edited in bold
         for (size_t i = 0; i < m.views.size(); ++i) {
             auto item = new QTreeWidgetItem(views, {m.views[i].name});
+            if (edited == int(i)) bold(item);
             item->setCheckState(0, m.views[i].hidden ? Qt::Unchecked : Qt::Checked);
             item->setData(0, Qt::UserRole + 1, int(i) + 1);
         }
         tree_->expandAll();
     }
+    treeKey_ = treeKey();
     syncing_ = false;
 }
 
@@ -183,6 +197,21 @@ void HostWindow::updateMarks()
     }
     SheetView* v = activeView();
     setWindowModified(v && v->document()->modified());
+    // The tree follows what the program changes too: layers shown or hidden, the current
+    // layer, views hidden, the view being edited.
+    if (treeKey() != treeKey_) syncTree();
+}
+
+QString HostWindow::treeKey() const
+{
+    SheetView* v = activeView();
+    if (!v) return {};
+    const auto& d = *v->document();
+    const auto& m = d.model();
+    QString k = m.currentLayer + '|' + QString::number(d.editedView()) + '|';
+    for (const auto& l : m.layers) k += l.name + (l.visible ? "+" : "-") + '|';
+    for (const auto& w : m.views) k += w.name + (w.hidden ? "-" : "+") + '|';
+    return k;
 }
 
 namespace {

@@ -74,6 +74,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     int docsToken_ = 0, activeToken_ = 0;
     bool syncing_ = false;
+    QString treeKey() const;  // what the tree shows, to know when to show it again
+    QString treeKey_;
     QMenu* recent_ = nullptr;
 };
 

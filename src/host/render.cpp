@@ -12,10 +12,30 @@
 #include <cstring>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace drawing {
+
+QPainterPath splinePath(const std::vector<QPointF>& pts, bool closed)
+{
+    QPainterPath path;
+    const int n = int(pts.size());
+    if (n == 0) return path;
+    path.moveTo(pts[0]);
+    const int pieces = closed ? n : n - 1;
+    auto at = [&](int i) {
+        if (closed) return pts[((i % n) + n) % n];
+        return pts[std::clamp(i, 0, n - 1)];
+    };
+    for (int i = 0; i < pieces; ++i) {
+        const QPointF p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        path.cubicTo(p1 + (p2 - p0) / 6, p2 - (p3 - p1) / 6, p2);
+    }
+    if (closed) path.closeSubpath();
+    return path;
+}
 
 namespace {
 
@@ -166,12 +186,10 @@ private:
                 break;
             }
             case SegmentKind::Spline: {
-                QPainterPath path;
-                auto pts = s.splinePoints;
-                if (s.closed) pts.push_back(pts.front());
-                path.moveTo(dev(v, pts[0]));
-                for (size_t i = 1; i < pts.size(); ++i) path.lineTo(dev(v, pts[i]));
-                p_.drawPath(path);
+                std::vector<QPointF> pts;
+                pts.reserve(s.splinePoints.size());
+                for (const QPointF& q : s.splinePoints) pts.push_back(dev(v, q));
+                p_.drawPath(splinePath(pts, s.closed));
                 break;
             }
             }
@@ -331,11 +349,13 @@ Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at)
                 dist = std::abs(std::hypot(at.x() - c.x(), at.y() - c.y()) - r);
                 break;
             }
-            case SegmentKind::Spline:
-                for (size_t i = 1; i < s.splinePoints.size(); ++i)
-                    dist = std::min(dist, distanceToSegment(at, t.map(doc.sketchToSheet(v, s.splinePoints[i - 1])),
-                                                            t.map(doc.sketchToSheet(v, s.splinePoints[i]))));
+            case SegmentKind::Spline: {
+                std::vector<QPointF> pts;
+                for (const QPointF& q : s.splinePoints) pts.push_back(t.map(doc.sketchToSheet(v, q)));
+                for (const QPolygonF& poly : splinePath(pts, s.closed).toSubpathPolygons())
+                    for (int i = 1; i < poly.size(); ++i) dist = std::min(dist, distanceToSegment(at, poly[i - 1], poly[i]));
                 break;
+            }
             }
             if (dist <= kNear) return {host::selSketchSegment, s.serial, v};
         }

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QTransform>
 
+#include <vector>
+
 class QPainter;
+class QPainterPath;
 
 namespace drawing {
 
@@ -16,6 +19,11 @@ class DrawingDoc;
 // Sheet millimetres (y up) to device pixels, showing `area` of the sheet in `device`,
 // keeping proportions and centring.
 QTransform sheetTransform(const QRectF& area, const QRectF& device);
+
+// A spline as the smooth curve through its points (Catmull-Rom, drawn as cubic Béziers):
+// each piece's tangents follow the neighbouring points; a closed spline comes back to its
+// first point with a continuous tangent, an open one ends straight at its last point.
+QPainterPath splinePath(const std::vector<QPointF>& points, bool closed);
 
 // Paints the sheet: paper, visible layers, views that are not hidden, dimensions, notes.
 void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& sheetToDevice);

@@ -60,8 +60,11 @@ TEST_F(Interface, GeometryCreatedInTheEditedSketch)
     EXPECT_EQ(line->GetType(), 0);
     EXPECT_EQ(line->Layer(), "Traject_A");
     EXPECT_NEAR(line->GetEndPoint2()->Y(), 0.04, 1e-12);
+    // A clockwise arc from (10, 0) to (0, 10) is answered counter-clockwise from its end.
     auto arc = doc->CreateArc2(0, 0, 0, 0.01, 0, 0, 0, 0.01, 0, -1);
-    EXPECT_EQ(arc->GetRotationDir(), -1);
+    EXPECT_EQ(arc->GetRotationDir(), 1);
+    EXPECT_NEAR(arc->GetStartPoint2()->Y(), 0.01, 1e-12);
+    EXPECT_NEAR(arc->GetEndPoint2()->X(), 0.01, 1e-12);
     EXPECT_FALSE(arc->IsCircle());
     EXPECT_NEAR(arc->GetRadius(), 0.01, 1e-12);
     auto circle = doc->CreateCircle2(0.1, 0.1, 0, 0.12, 0.1, 0);

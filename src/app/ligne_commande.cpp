@@ -9,6 +9,7 @@
 #include "film.h"
 #include "trace_courbes.h"
 #include "programme.h"
+#include "trajectoire.h"
 #include "settings_store.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ const Mot kFilm{"film",
                 {},
                 true};
 const Mot kTableur{"tableur", {"--sortie"}, {}, {}, false};
+const Mot kTrace{"trace", {"--point", "--style", "--sortie"}, {"--point"}, {}, false};
 const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taille"}, {"--serie", "--sortie"}, {"--serie"},
                   false};
 
@@ -116,8 +118,8 @@ struct Session {
     PlateformeEnregistree plateforme;
     std::unique_ptr<Programme> programme;
 
-    // 0 ready, 1 refused (told).
-    int prepare(const Arguments& a)
+    // The drawing opened and the program started on it: 0, or 1 refused (told).
+    int ouvre(const Arguments& a)
     {
         QString raison;
         if (!host->open(a.dessin, &raison)) return erreur(raison, 1);
@@ -128,15 +130,22 @@ struct Session {
         programme = std::make_unique<Programme>(etat, Services{messages, choisisseur, plateforme},
                                                 [this] { return host; },
                                                 settings::cheminProduit(settings::SettingsStore()));
-        Form1& f = programme->form();
-        f.demarre(false);
+        programme->form().demarre(false);
         if (auto doc = host->ActiveDoc(); doc && doc->GetType() != 3)
             return erreur("« " + a.dessin + " » n'est pas un dessin mais " +
                               (doc->GetType() == 1 ? "une pièce" : "un assemblage") +
                               " : seuls les dessins de mécanisme s'animent.",
                           1);
-        if (!etat.swCalques || !f.ValIni->isEnabled())
+        if (!etat.swCalques || !programme->form().ValIni->isEnabled())
             return erreur("« " + a.dessin + " » n'est pas un dessin de mécanisme préparé (propriété ECHSF absente).", 1);
+        return 0;
+    }
+
+    // Opened, its dimension picked and its variation typed: 0, or 1 refused (told).
+    int prepare(const Arguments& a)
+    {
+        if (const int r = ouvre(a)) return r;
+        Form1& f = programme->form();
         const int i = f.ListCotpar->findText(a["--cote"]);
         if (i < 0) return erreur("La cote « " + a["--cote"] + " » n'est pas une cote paramètre du dessin.", 1);
         auto& anim = programme->animation();
@@ -204,6 +213,7 @@ QString aideLigneCommande()
            "        animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]\n"
            "        animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM]\n"
            "                       --sortie IMAGE.png|IMAGE.svg [--taille LxH]\n"
+           "        animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]\n"
            "\n"
            "calcul : ouvre le dessin, choisit la cote paramètre NOM comme cote pilote, la fait varier\n"
            "de la valeur initiale V à la valeur finale (ou par pas de l'incrément) en N divisions,\n"
@@ -224,7 +234,12 @@ QString aideLigneCommande()
            "numéro de position (« position » ; par défaut la cote pilote), dans une image PNG ou\n"
            "SVG de L x H pixels (800x500 par défaut).\n"
            "\n"
-           "Le dessin lui-même n'est pas enregistré. Les valeurs acceptent « . » ou « , » comme\n"
+           "trace : trace dans la vue « Trajectoires » du dessin, sur le calque « Traject_NOM », la\n"
+           "trajectoire du repère de point NOM lue dans le fichier de résultats, avec des points (0),\n"
+           "des segments (1, par défaut), des segments fermés (2), une spline (3) ou une spline\n"
+           "fermée (4), puis enregistre le dessin (ou sa copie AUTRE.drw).\n"
+           "\n"
+           "Hors « trace », le dessin lui-même n'est pas enregistré. Les valeurs acceptent « . » ou « , » comme\n"
            "séparateur décimal. Le message de réussite et le chemin du fichier écrit vont sur la\n"
            "sortie standard, tout autre message sur la sortie d'erreur.\n"
            "Code de sortie : 0 réussite, 1 commande refusée ou échouée, 2 arguments incorrects.\n";
@@ -232,7 +247,7 @@ QString aideLigneCommande()
 
 bool estMotDeCommande(const QString& mot)
 {
-    return mot == kCalcul.nom || mot == kFilm.nom || mot == kTableur.nom || mot == kCourbe.nom;
+    return mot == kCalcul.nom || mot == kFilm.nom || mot == kTableur.nom || mot == kCourbe.nom || mot == kTrace.nom;
 }
 
 namespace {
@@ -297,7 +312,7 @@ int commandeCourbe(const QStringList& args)
 int verifieArguments(const QStringList& arguments)
 {
     const QString mot = arguments.value(0);
-    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe})
+    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe, &kTrace})
         if (m->nom == mot) {
             Arguments a;
             muet_ = true;
@@ -315,6 +330,7 @@ int commande(const QStringList& arguments)
     if (mot == kFilm.nom) return commandeFilm(arguments.mid(1));
     if (mot == kTableur.nom) return commandeTableur(arguments.mid(1));
     if (mot == kCourbe.nom) return commandeCourbe(arguments.mid(1));
+    if (mot == kTrace.nom) return commandeTrace(arguments.mid(1));
     return erreur("Commande inconnue : « " + mot + " ».\n\n" + aideLigneCommande(), 2);
 }
 
@@ -371,6 +387,39 @@ int commandeFilm(const QStringList& args)
     if (!recording::ecritFilm(p, {}, &pourquoi)) return erreur(pourquoi, 1);
     static_cast<Messages&>(s.messages).affiche("Enregistrement effectué avec succès.", Icone::Information, "Enregistrement OK");
     QTextStream(stdout) << QFileInfo(sortie).absoluteFilePath() << "\n";
+    return 0;
+}
+
+int commandeTrace(const QStringList& args)
+{
+    Arguments a;
+    if (const int r = analyse(kTrace, args, a)) return r < 0 ? 0 : r;
+    int style = tracing::Segments;
+    if (a.a("--style")) {
+        bool ok = false;
+        style = a["--style"].toInt(&ok);
+        if (!ok || style < 0 || style > 4)
+            return erreur("« --style » attend un entier de 0 à 4 : 0 points, 1 segments, 2 segments fermés, "
+                          "3 spline, 4 spline fermée.",
+                          2);
+    }
+    Session s;
+    if (const int r = s.ouvre(a)) return r;
+    Etat& e = s.etat;
+    if (const int r = litResultats(a.dessin, e)) return r;
+    if (const QString pourquoi = tracing::resultatsInadaptes(e, {}, -1); !pourquoi.isEmpty()) return erreur(pourquoi, 1);
+    const QString point = a["--point"];
+    QStringList noms;
+    for (const auto& p : e.ReperesPoints) noms << p.libelle;
+    if (!noms.contains(point))
+        return erreur("Le repère de point « " + point + " » n'est pas dans le fichier de résultats" +
+                          (noms.isEmpty() ? QString(", qui n'en a aucun.") : " (repères : " + noms.join(", ") + ")."),
+                      1);
+    if (!tracing::traceTrajectoire(e, s.messages, "Traject_" + point, point, style)) return 1;
+    const QString sortie = a.a("--sortie") ? a["--sortie"] : a.dessin;
+    QString pourquoi;
+    if (!s.host->save(s.host->ActiveDoc(), sortie, &pourquoi)) return erreur(pourquoi, 1);
+    QTextStream(stdout) << "Trajectoire tracée.\n" << QFileInfo(sortie).absoluteFilePath() << "\n";
     return 0;
 }
 

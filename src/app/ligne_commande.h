@@ -6,6 +6,7 @@
 //                  [--ips N] [--format avi|avi-brut|avi-msvideo1|mp4|gif] [--sortie FILM]
 //   animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]
 //   animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM] --sortie IMAGE
+//   animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]
 #pragma once
 
 #include <QStringList>
@@ -21,6 +22,7 @@ int commandeCalcul(const QStringList& arguments);
 int commandeFilm(const QStringList& arguments);
 int commandeTableur(const QStringList& arguments);
 int commandeCourbe(const QStringList& arguments);
+int commandeTrace(const QStringList& arguments);
 // Whether the arguments (a word first) are ones the program accepts: 0, else 2; nothing
 // is run and nothing is told.
 int verifieArguments(const QStringList& arguments);

@@ -7,6 +7,7 @@
 #include "enregistrement.h"
 #include "sequences.h"
 #include "module_rsg.h"
+#include "tracage.h"
 
 #include <QLocale>
 
@@ -51,6 +52,7 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
     sequences_ = new exportation::Sequences(f);
     dimensionnement_ = new sizing::Dimensionnement(f);
     courbes_ = new courbes::Courbes(f);
+    tracage_ = new tracing::Tracage(f);
     QObject::connect(animation_, &animation::Animation::positionEcrite, courbes_,
                      [this](int k) { courbes_->positionMontree(k); });
 }

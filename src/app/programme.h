@@ -25,6 +25,9 @@ class Dimensionnement;
 namespace courbes {
 class Courbes;
 }
+namespace tracing {
+class Tracage;
+}
 
 namespace app {
 
@@ -40,6 +43,7 @@ public:
     exportation::Sequences& sequences() { return *sequences_; }
     sizing::Dimensionnement& dimensionnement() { return *dimensionnement_; }
     courbes::Courbes& courbes() { return *courbes_; }
+    tracing::Tracage& tracage() { return *tracage_; }
 
 private:
     std::unique_ptr<Form1> form_;
@@ -51,6 +55,7 @@ private:
     exportation::Sequences* sequences_;
     sizing::Dimensionnement* dimensionnement_;
     courbes::Courbes* courbes_;
+    tracing::Tracage* tracage_;
 };
 
 } // namespace app

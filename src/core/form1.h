@@ -86,6 +86,7 @@ public:
         std::function<void()> litCotesParam, recupParam, litCotesRSG, litRelationsRSG, majVariation;
         std::function<bool()> processusRSGActif;
         bool exportBranche = false;  // the sequence saves are wired: results enable them
+        std::function<void()> retourAnimation;  // the tracing modes left for animation
     } modules;
 
     Etat& etat() { return e_; }

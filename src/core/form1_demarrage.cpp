@@ -119,7 +119,8 @@ void Form1::Rafraichit()
         habillage_->installe({TabStrip1, CorpsOnglets, Curs, Toolbar3}, e_.CouleurFond);
         habillageFait_ = true;
     }
-    // 5. Driving dimension and variation emptied.
+    // 5. Driving dimension and variation emptied; another drawing starts in animation mode.
+    if (modules.retourAnimation) modules.retourAnimation();
     videPilote();
     TabStrip1->setEnabled(false);
     setImageOnglet("ANIME", "ANIMOFF");
@@ -229,6 +230,7 @@ void Form1::finDeDessin()
         auto premier = e_.swApp->GetFirstDocument();
         if (premier && premier->GetNext()) return;
     }
+    if (modules.retourAnimation) modules.retourAnimation();
     videPilote();
     ListCotpar->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValNpos, ValIncr, PhotoValin, PhotoValfin})
@@ -268,7 +270,9 @@ void Form1::occupe(bool oui)
         if (!occupes_.empty()) return;
         for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValIncr, ValNpos, Option4, Option5, ChoixCOtpil,
                                                           PhotoValin, PhotoValfin, Rapmem, Effmem, Selection, TabStrip1,
-                                                          LanceCalculs, SauveSeq, SauveSeqXL, Refresh, Modifen})
+                                                          LanceCalculs, SauveSeq, SauveSeqXL, Refresh, Modifen,
+                                                          VueActive, VueCachMontre, Trace, ListPoints, CachCalc,
+                                                          TousCalques, EffCalcTraj, Figent, BoutGescalc})
             if (w->isEnabled()) occupes_.push_back(w), w->setEnabled(false);
     } else {
         for (QWidget* w : occupes_) w->setEnabled(true);

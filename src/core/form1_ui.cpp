@@ -240,8 +240,8 @@ void Form1::construitTrace()
     CachCalc = image(Cadrcalc, "CachCalc", "CachCalc", "Cacher/montrer le calque", 1380, 930, 285, true);
     TousCalques = image(Cadrcalc, "TousCalques", "TousCalques", "Appliquer à : calque actif/tous les calques", 1700,
                         930, 285, true);
-    EffCalcTraj = image(this, "EffCalcTraj", "EffCalcTraj", "Effacer le contenu du calque", 960, 600);
-    Figent = image(this, "Figent", "Figent", "Figer le contenu du calque", 1320, 600);
+    EffCalcTraj = image(this, "EffCalcTraj", "EffCalcTraj", "effacer le contenu du calque trajectoire", 960, 600);
+    Figent = image(this, "Figent", "Figent", "Fixer (contraindre) les entitées du calque", 1320, 600);
     BoutGescalc = image(this, "BoutGescalc", "BoutGescalc", "Choix du calque de tracé des positions", 1680, 600);
     for (QWidget* w : std::initializer_list<QWidget*>{VueActive, VueCachMontre, Trace, ListPoints, Cadrcalc,
                                                       EffCalcTraj, Figent, BoutGescalc})

@@ -1,0 +1,122 @@
+#include "trajectoire.h"
+#include "commun.h"
+#include "vues_calques.h"
+
+#include <cmath>
+
+namespace tracing {
+
+QStringList reperesDuDessin(app::Etat& e)
+{
+    QStringList noms;
+    auto feuille = e.swDessin ? e.swDessin->GetFirstView() : nullptr;
+    for (auto note = feuille ? feuille->GetFirstNote() : nullptr; note; note = note->GetNext()) {
+        auto annotation = note->GetAnnotation();
+        if (annotation && app::CalqueAnnotation(e, *annotation) == "Rep_points") noms << note->GetText();
+    }
+    return noms;
+}
+
+QString resultatsInadaptes(app::Etat& e, const QString& pilote, int divisions)
+{
+    const QString relance = " : relancez le calcul.";
+    if (!pilote.isEmpty() && e.NomCourtPilote != pilote)
+        return "Le fichier de résultats a été calculé en faisant varier la cote « " + e.NomCourtPilote +
+               " », et non la cote pilote « " + pilote + " »" + relance;
+    if (pilote.isEmpty() && !(e.swDessin && e.swDessin->Parameter(e.NomCourtPilote)))
+        return "La cote pilote « " + e.NomCourtPilote + " » du fichier de résultats n'existe plus dans le dessin" +
+               relance;
+    if (divisions >= 0 && e.NbDivCalcul != divisions)
+        return QString("Le fichier de résultats compte %1 divisions, la variation en demande %2").arg(e.NbDivCalcul).arg(divisions) +
+               relance;
+    const QStringList dessin = reperesDuDessin(e);
+    QStringList absents;
+    for (const auto& p : e.ReperesPoints)
+        if (!dessin.contains(p.libelle)) absents << "« " + p.libelle + " »";
+    if (absents.size() == 1)
+        return "Le repère de point " + absents[0] + " du fichier de résultats n'est plus dans le dessin" + relance;
+    if (!absents.isEmpty())
+        return "Les repères de points " + absents.join(", ") + " du fichier de résultats ne sont plus dans le dessin" +
+               relance;
+    return {};
+}
+
+std::vector<QPointF> cheminDansVue(const app::Etat& e, const app::ReperePoint& p, QPointF vue)
+{
+    const QPointF t = e.DecalageEsquisse;
+    std::vector<QPointF> out;
+    const int n = std::min({e.NbDivCalcul + 1, int(p.x.size()), int(p.y.size())});
+    for (int i = 0; i < n; ++i)
+        out.emplace_back((e.OrigineX + p.x[i] * p.echelle) / 1000 - vue.x() - 2 * t.x(),
+                         (e.OrigineY + p.y[i] * p.echelle) / 1000 - vue.y() - 2 * t.y());
+    return out;
+}
+
+bool extremitesConfondues(QPointF a, QPointF b)
+{
+    auto r = [](double v) { return std::nearbyint(v * 1e4); };  // the default rounding: halves to even
+    return r(a.x()) == r(b.x()) && r(a.y()) == r(b.y());
+}
+
+bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, const QString& point, int style)
+{
+    if (!e.swDessin) return false;
+    auto fin = [&] {
+        rendCourant(e, e.swDessin->CustomInfo("CALSCHEMDEFAUT"));
+        app::ActiveFeuille(e);
+    };
+    if (!rendCourant(e, calque)) m.affiche("Activation du calque '" + calque + "' impossible.");
+    auto vue = activeVue(e, m, kVueTrajectoires);
+    if (!vue) return fin(), false;
+    const QPointF v = positionVue(*vue);
+    app::LitOrigine(e);  // the origin and the sketch's translation as they are now
+
+    const app::ReperePoint* repere = nullptr;
+    for (const auto& p : e.ReperesPoints)
+        if (!repere && p.libelle == point) repere = &p;
+    if (!repere) {
+        m.affiche("Le repère de point « " + point + " » n'est pas dans les résultats du calcul.", app::Icone::Information,
+                  "Attention");
+        return fin(), false;
+    }
+
+    const bool bascule = e.swApp && e.swApp->GetUserPreferenceToggle(9);
+    auto esquisse = e.swDessin->GetActiveSketch2();
+    const bool resolution = esquisse && esquisse->GetAutomaticSolve();
+    if (e.swApp) e.swApp->SetUserPreferenceToggle(9, false);
+    if (esquisse) esquisse->SetAutomaticSolve(false);
+
+    const std::vector<QPointF> c = cheminDansVue(e, *repere, v);
+    const int N = int(c.size()) - 1;
+    auto& d = *e.swDessin;
+    d.SetAddToDB(true);
+    if (N >= 0) {
+        if (style == Points) {
+            for (const QPointF& q : c) d.CreatePoint2(q.x(), q.y(), 0);
+        } else if (style == Segments || style == SegmentsFermes) {
+            for (int p = 1; p <= N; ++p) d.CreateLine2(c[p - 1].x(), c[p - 1].y(), 0, c[p].x(), c[p].y(), 0);
+            if (style == SegmentsFermes) d.CreateLine2(c[N].x(), c[N].y(), 0, c[0].x(), c[0].y(), 0);
+        } else if (style == Spline || style == SplineFermee) {
+            if (extremitesConfondues(c[N], c[0])) {
+                // The last position is replaced by the first: the spline closes exactly.
+                for (int p = 0; p < N; ++p) d.SketchSpline(N - p, c[p].x(), c[p].y(), 0);
+                d.SketchSpline(0, c[0].x(), c[0].y(), 0);
+            } else if (style == SplineFermee) {
+                for (int p = 0; p <= N; ++p) d.SketchSpline(N - p + 1, c[p].x(), c[p].y(), 0);
+                d.SketchSpline(0, c[0].x(), c[0].y(), 0);
+            } else {
+                for (int p = 0; p <= N; ++p) d.SketchSpline(N - p, c[p].x(), c[p].y(), 0);
+            }
+        }
+    }
+    d.SetAddToDB(false);
+
+    fin();
+    if (e.swApp) e.swApp->SetUserPreferenceToggle(9, bascule);
+    if (esquisse) esquisse->SetAutomaticSolve(resolution);
+    d.ClearSelection2(true);
+    d.GraphicsRedraw();
+    return true;
+}
+
+} // namespace tracing

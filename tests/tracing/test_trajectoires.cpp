@@ -1,0 +1,263 @@
+// Trajectories traced from the run and from the results file, on the real drawing host:
+// where they lie, in every style, saved and read back, drawn, refused when the file is
+// not the drawing's, and the command-line word.
+#include "../comparaison_images.h"
+#include "animation.h"
+#include "ligne_commande.h"
+#include "render.h"
+#include "tracing_fixture.h"
+#include "trajectoire.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+struct Traj : TracingFixture {
+    // The variation remembered in the drawing, as the memory key does, for a reopening.
+    void memorise()
+    {
+        auto doc = host->ActiveDoc();
+        for (auto [k, v] : {std::pair{"CINENOM", "Theta"}, {"CINEVIN", "0"}, {"CINEVFI", "360"}, {"CINENPO", "36"}})
+            doc->SetCustomInfo(k, v);
+    }
+};
+
+// The path of M traced in one style; its entities on the layer Traject_M of the view.
+void trace(Traj& t, int style)
+{
+    auto& f = t.prog->form();
+    f.Optraj[style]->click();
+    f.Trace->click();
+}
+
+TEST_F(Traj, EveryStyleLiesOnThePathThePointFollowsOnTheSheet)
+{
+    // A sketch offset (the example's) and views placed off the sheet's origin.
+    prepare({37.5, -12.25});
+    auto& f = calcule();
+    onglet("TRAJ");
+    ASSERT_TRUE(messages.vus.empty()) << messages.vus[0].texte.toStdString();
+    EXPECT_EQ(f.ListPoints->count(), 3);
+    f.ListPoints->setCurrentIndex(f.ListPoints->findText("M"));
+    emit f.ListPoints->activated(f.ListPoints->currentIndex());
+    EXPECT_EQ(f.Calcnom->text(), "Traject_M");
+    EXPECT_EQ(host->ActiveDoc()->CustomInfo("POINTRAJDEFAUT"), "M");
+
+    // Where M stands on the sheet at three positions, the mechanism driven there.
+    const QPointF vue = positionVue("Trajectoires");
+    std::map<int, QPointF> vrai;
+    for (int k : {0, 7, 20}) {
+        ASSERT_TRUE(prog->animation().ModifCote(k));
+        vrai[k] = surFeuille("M");
+    }
+    ASSERT_TRUE(prog->animation().ModifCote(0));
+    const app::ReperePoint* m = nullptr;
+    for (const auto& p : etat.ReperesPoints)
+        if (p.libelle == "M") m = &p;
+    ASSERT_TRUE(m);
+    // The formula: origin + recorded value times its scale, less the view and twice the offset.
+    auto formule = [&](int k) {
+        const QPointF t = interne().model().sketchOffset;
+        return QPointF(etat.OrigineX + m->x[k] * m->echelle - vue.x() - 2 * t.x(),
+                       etat.OrigineY + m->y[k] * m->echelle - vue.y() - 2 * t.y());
+    };
+
+    trace(*this, tracing::Points);
+    auto pts = points("Trajectoires", "Traject_M");
+    ASSERT_EQ(pts.size(), 37u);
+    for (int k = 0; k <= 36; ++k) {
+        EXPECT_NEAR(pts[k].x(), formule(k).x(), 1e-9) << k;
+        EXPECT_NEAR(pts[k].y(), formule(k).y(), 1e-9) << k;
+    }
+    for (auto [k, p] : vrai) {
+        EXPECT_NEAR(pts[k].x() + vue.x(), p.x(), 1e-9) << k;
+        EXPECT_NEAR(pts[k].y() + vue.y(), p.y(), 1e-9) << k;
+    }
+    trace(*this, tracing::Segments);
+    EXPECT_EQ(segments("Trajectoires", "Traject_M").size(), 36u);
+    trace(*this, tracing::SegmentsFermes);
+    auto segs = segments("Trajectoires", "Traject_M");
+    ASSERT_EQ(segs.size(), 36u + 37u);
+    EXPECT_EQ(point("Trajectoires", segs.back().p2), pts[0]) << "the closing line back to the start";
+    EXPECT_EQ(point("Trajectoires", segs[36 + 20].p1), pts[20]);
+    trace(*this, tracing::Spline);
+    trace(*this, tracing::SplineFermee);
+    segs = segments("Trajectoires", "Traject_M");
+    ASSERT_EQ(segs.size(), 36u + 37u + 2u);
+    // A full turn comes back to its start: both spline styles close on position 0.
+    for (int i : {73, 74}) {
+        EXPECT_TRUE(segs[i].closed);
+        ASSERT_EQ(segs[i].splinePoints.size(), 36u);
+        EXPECT_EQ(segs[i].splinePoints[7], pts[7]);
+    }
+    // Nothing else moved: the default layer is current again, the sheet edited.
+    EXPECT_EQ(interne().model().currentLayer, "Schema");
+    EXPECT_EQ(interne().editedView(), -1);
+    EXPECT_TRUE(interne().automaticSolve(TracingFixture::vue("Trajectoires")));
+    EXPECT_TRUE(points("Trajectoires", "Traject_A").empty());
+    EXPECT_TRUE(messages.vus.empty());
+}
+
+TEST_F(Traj, OpenPathsEndWhereTheyEndAndCloseOnlyWhenAsked)
+{
+    auto& f = calcule("180", "18");
+    onglet("TRAJ");
+    f.ListPoints->setCurrentIndex(f.ListPoints->findText("A"));
+    emit f.ListPoints->activated(f.ListPoints->currentIndex());
+    trace(*this, tracing::Spline);
+    trace(*this, tracing::SplineFermee);
+    trace(*this, tracing::SegmentsFermes);
+    const auto segs = segments("Trajectoires", "Traject_A");
+    ASSERT_EQ(segs.size(), 2u + 19u);
+    EXPECT_FALSE(segs[0].closed);
+    EXPECT_EQ(segs[0].splinePoints.size(), 19u);
+    EXPECT_TRUE(segs[1].closed) << "given N + 2 points, the last one the first";
+    EXPECT_EQ(segs[1].splinePoints.size(), 19u);
+    EXPECT_EQ(segs[0].splinePoints, segs[1].splinePoints);
+
+    // The ends' rule: equal to a tenth of a millimetre.
+    struct Cas {
+        QPointF a, b;
+        bool confondues;
+    };
+    for (const Cas& c : {Cas{{0.1, 0.2}, {0.10004, 0.20004}, true}, Cas{{0.1, 0.2}, {0.10006, 0.2}, false},
+                         Cas{{-0.03, 0.0}, {-0.03004, -0.00004}, true}, Cas{{0.0, 0.0}, {0.0, 0.00015}, false}})
+        EXPECT_EQ(tracing::extremitesConfondues(c.a, c.b), c.confondues) << c.b.x() << " " << c.b.y();
+}
+
+TEST_F(Traj, TracesAreSavedAndReadBackOnTheirLayersAndDrawn)
+{
+    auto& f = calcule();
+    onglet("TRAJ");
+    f.ListPoints->setCurrentIndex(f.ListPoints->findText("M"));
+    emit f.ListPoints->activated(f.ListPoints->currentIndex());
+    trace(*this, tracing::SplineFermee);
+    f.ListPoints->setCurrentIndex(f.ListPoints->findText("B"));
+    emit f.ListPoints->activated(f.ListPoints->currentIndex());
+    trace(*this, tracing::Points);
+
+    // Drawn: the example with the path of M against the reference picture.
+    const QImage image = drawing::renderSheet(interne(), QSize(840, 594));
+    QDir().mkpath(ARTEFACTS_DIR);
+    image.save(QString(ARTEFACTS_DIR) + "/trajectoire.png");
+    const QImage reference(QString(FIXTURES_DIR) + "/tracing/fixtures/trajectoire.png");
+    ASSERT_FALSE(reference.isNull()) << "missing reference; the new picture is " << ARTEFACTS_DIR << "/trajectoire.png";
+    EXPECT_LT(differenceImages(image, reference, 24), 0.01);
+
+    memorise();
+    QString pourquoi;
+    ASSERT_TRUE(host->save(host->ActiveDoc(), dessin, &pourquoi)) << pourquoi.toStdString();
+    prog.reset();
+    host->close(host->ActiveDoc());
+    open(dessin);
+    ASSERT_EQ(segments("Trajectoires", "Traject_M").size(), 1u);
+    EXPECT_TRUE(segments("Trajectoires", "Traject_M")[0].closed);
+    EXPECT_EQ(points("Trajectoires", "Traject_B").size(), 37u);
+    EXPECT_EQ(host->ActiveDoc()->CustomInfo("POINTRAJDEFAUT"), "B");
+
+    // Reopened, the variation recalled from the drawing: the results file gives the list,
+    // B chosen again.
+    auto& g = demarreProgramme(tmp.path() + "/produit/").form();
+    ASSERT_EQ(g.imageOnglet("TRAJ"), "TRAJON");
+    onglet("TRAJ");
+    EXPECT_EQ(g.ListPoints->currentText(), "B");
+    EXPECT_EQ(g.Calcnom->text(), "Traject_B");
+    EXPECT_EQ(g.CalcDescr->text(), "Trajectoire de B");
+}
+
+TEST_F(Traj, AResultsFileThatIsNotTheDrawingsIsRefused)
+{
+    calcule();
+    memorise();
+    ASSERT_TRUE(host->save(host->ActiveDoc(), dessin));
+    host->close(host->ActiveDoc());
+    prog.reset();
+    // The marker M renamed Z in the drawing: the file's M is no longer there.
+    QFile f(dessin);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray texte = f.readAll();
+    f.close();
+    texte.replace("\"text\": \"M\"", "\"text\": \"Z\"");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(texte);
+    f.close();
+    open(dessin);
+    auto& g = demarreProgramme(tmp.path() + "/produit/").form();
+    ASSERT_EQ(g.imageOnglet("TRAJ"), "TRAJON") << "the file is there";
+    messages.vus.clear();
+    onglet("TRAJ");
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.contains("« M »")) << messages.vus[0].texte.toStdString();
+    EXPECT_EQ(g.ListPoints->count(), 0);
+    g.Trace->click();
+    EXPECT_TRUE(esquisse("Trajectoires").segments.empty() && esquisse("Trajectoires").points.empty());
+}
+
+TEST_F(Traj, NoPointMarkerAndNoViewAreTold)
+{
+    prepare({}, {}, [](QJsonObject& d) {
+        // No marker, and the trajectories view renamed in lower case: not the view.
+        QJsonObject sheet = d["sheet"].toObject(), sk = sheet["sketch"].toObject();
+        QJsonArray notes;
+        for (const auto n : sk["notes"].toArray())
+            if (n.toObject()["layer"].toString() != "Rep_points") notes.append(n);
+        sk["notes"] = notes;
+        sheet["sketch"] = sk;
+        d["sheet"] = sheet;
+        QJsonArray views = d["views"].toArray();
+        QJsonObject v = views[0].toObject();
+        v["name"] = "trajectoires";
+        views[0] = v;
+        v = views[1].toObject();
+        v["name"] = "Positions   ";  // trailing blanks: still the view
+        views[1] = v;
+        d["views"] = views;
+    });
+    auto& f = calcule();
+    onglet("TRAJ");
+    ASSERT_EQ(messages.vus.size(), 2u);
+    EXPECT_EQ(messages.vus[0].texte, "Aucun repère de point défini dans le projet.");
+    EXPECT_EQ(messages.vus[0].titre, "Attention");
+    EXPECT_EQ(messages.vus[1].texte, "vue inexistante");
+    EXPECT_EQ(messages.vus[1].icone, app::Icone::Critique);
+    EXPECT_TRUE(f.ListPoints->isVisible() || !f.isVisible());
+    EXPECT_EQ(prog->tracage().cleOnglet(), "TRAJ") << "entered all the same";
+    messages.vus.clear();
+    onglet("POSI");
+    EXPECT_TRUE(messages.vus.empty()) << "the positions view has trailing blanks";
+}
+
+TEST_F(Traj, TheCommandLineTracesFromTheResultsFile)
+{
+    prepare({20, 10});
+    const QString sortie = tmp.filePath("trace.drw");
+    EXPECT_EQ(app::commande({"trace", dessin, "--point", "M", "--sortie", sortie}), 1) << "no results file yet";
+    EXPECT_FALSE(QFile::exists(sortie));
+    ASSERT_EQ(app::commande({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "180", "--div", "18"}), 0);
+    EXPECT_EQ(app::commande({"trace", dessin, "--point", "M", "--style", "5"}), 2);
+    EXPECT_EQ(app::commande({"trace", dessin, "--point", "Q"}), 1) << "no such marker";
+    const QByteArray avant = [&] {
+        QFile f(dessin);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ASSERT_EQ(app::commande({"trace", dessin, "--point", "M", "--style", "3", "--sortie", sortie}), 0);
+    QFile f(dessin);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), avant) << "the drawing itself untouched";
+    open(sortie);
+    const auto segs = segments("Trajectoires", "Traject_M");
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].splinePoints.size(), 19u);
+    EXPECT_FALSE(segs[0].closed);
+    // In place, with the default style: segments.
+    ASSERT_EQ(app::commande({"trace", dessin, "--point", "A"}), 0);
+    host->close(host->ActiveDoc());
+    open(dessin);
+    EXPECT_EQ(segments("Trajectoires", "Traject_A").size(), 18u);
+}
+
+} // namespace

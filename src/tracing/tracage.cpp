@@ -24,7 +24,16 @@ Tracage::Tracage(app::Form1& form) : QObject(&form), f_(form), e_(form.etat())
     connect(f_.TabStrip1, &QTabBar::currentChanged, this, [this] { entreMode(); });
     connect(f_.ListPoints, &QComboBox::activated, this, [this] { choisitPoint(); });
     connect(f_.Trace, &QToolButton::clicked, this, [this] { Trace_click(); });
-    for (auto o : f_.Optraj) connect(o, &QRadioButton::clicked, &f_, &app::Form1::parqueFocus);
+    // Graphical option buttons: a picture of the style, the chosen one sunk.
+    for (int i = 0; i < 5; ++i) {
+        QRadioButton* o = f_.Optraj[i];
+        o->setIcon(imageStyle(i));
+        o->setIconSize(QSize(18, 16));
+        o->setStyleSheet("QRadioButton::indicator { width: 0; height: 0; border: none; background: none; image: none; }"
+                         "QRadioButton { border: 1px solid transparent; border-radius: 3px; padding-left: 3px; }"
+                         "QRadioButton:checked { border: 1px solid palette(dark); background: palette(midlight); }");
+        connect(o, &QRadioButton::clicked, &f_, &app::Form1::parqueFocus);
+    }
     connect(f_.VueActive, &QToolButton::clicked, this, [this] { vueActiveClic(); });
     connect(f_.VueCachMontre, &QToolButton::clicked, this, [this] { vueCacheeClic(); });
     connect(f_.CachCalc, &QToolButton::clicked, this, [this] { calqueCacheClic(); });

@@ -18,6 +18,8 @@ namespace tracing {
 
 // Pictures of the layer frame's panels: "STYLE1".."STYLE7", "EPAIS1".."EPAIS8".
 QPixmap imageLigne(const QString& cle, QSize taille = QSize(36, 14));
+// The picture of a trajectory style's button (0 points ... 4 closed spline).
+QPixmap imageStyle(int style, QSize taille = QSize(18, 16));
 
 class Tracage : public QObject {
     Q_OBJECT

@@ -276,19 +276,25 @@ bool DrawingDoc::deleteSelection()
 
 bool DrawingDoc::fixSelection()
 {
-    bool any = false;
+    std::set<int> views;
     for (const auto& s : selection_) {
         const Located* l = s.serial ? find(s.serial) : nullptr;
         if (!l) continue;
-        Sketch& sk = *l->sketch;
-        std::vector<QString> ids;
-        if (l->point()) ids.push_back(l->point()->id);
-        if (const Segment* g = l->segment()) ids = {g->p1, g->p2, g->centre};
-        for (auto& p : sk.points)
-            if (std::find(ids.begin(), ids.end(), p.id) != ids.end()) p.fixed = any = true;
-        if (any) structureChanged(l->view);
+        if (Point* p = l->point()) {
+            p->fixed = true;
+            views.insert(l->view);
+            continue;
+        }
+        const Segment* g = l->segment();
+        if (!g) continue;
+        const QString ids[] = {g->p1, g->p2, g->centre};
+        for (auto& p : l->sketch->points)
+            if (std::find(std::begin(ids), std::end(ids), p.id) != std::end(ids)) p.fixed = true, views.insert(l->view);
     }
-    return any;
+    // Entities stay where they are in their sketches: only the solve changes.
+    for (int v : views) engine(v).structureChanged();
+    if (!views.empty()) modified_ = true;
+    return !views.empty();
 }
 
 QPointF DrawingDoc::anchor(SketchEngine& e, const QString& id, const Dimension* d)

@@ -326,6 +326,8 @@ Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at)
                 textRect(t.map(n.at), n.text, textFont({}, scale), scale).adjusted(-2, -2, 2, 2).contains(at))
                 return {host::selNote, n.serial, v};
     }
+    Selected best;
+    double bestDist = kNear + 1;
     for (int v = -1; v < int(m.views.size()); ++v) {
         if (v >= 0 && m.views[v].hidden) continue;
         Sketch& sk = doc.sketch(v);
@@ -357,10 +359,13 @@ Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at)
                 break;
             }
             }
-            if (dist <= kNear) return {host::selSketchSegment, s.serial, v};
+            // The nearest segment wins; of two as near, a real one before a construction line,
+            // then the one drawn last (on top).
+            const double rang = dist + (s.construction ? 0.5 : 0);
+            if (dist <= kNear && rang < bestDist - 1e-9) best = {host::selSketchSegment, s.serial, v}, bestDist = rang;
         }
     }
-    return {};
+    return best;
 }
 
 

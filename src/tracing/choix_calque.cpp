@@ -20,7 +20,8 @@ const int kLargeurs[kColonnes] = {0, 0, 1400, 0, 1800, 0, 0, 700};  // twips
 } // namespace
 
 ChoixCalque::ChoixCalque(Tracage& tracage, app::Form1& form)
-    : QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
+    : QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
       t_(tracage), f_(form)
 {
     // A window of its own: the tool window is disabled while it is open, and it is not.
@@ -41,6 +42,7 @@ ChoixCalque::ChoixCalque(Tracage& tracage, app::Form1& form)
     FG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FG->setFocusPolicy(Qt::NoFocus);  // no focus rectangle
     FG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FG->verticalHeader()->hide();
     RempliGrilleCalcs();
 }

@@ -84,6 +84,10 @@ TEST_F(Window, ClicksSelectAndCtrlAdds)
     QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, onRod);
     ASSERT_EQ(sel->GetSelectedObjectCount(), 2);
     EXPECT_EQ(sel->GetSelectedObjectType(2), host::selSketchSegment);
+    // The rod, not the velocity construction line lying on it and drawn after it.
+    const auto* l = sheet->find(sheet->selection()[1].serial);
+    ASSERT_TRUE(l && l->segment());
+    EXPECT_EQ(l->segment()->id, "AB");
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(sel->GetSelectedObjectCount(), 0);
 }

@@ -189,6 +189,12 @@ TEST_F(Posi, EraseFixAndHideActOnTheirLayerOnly)
     EXPECT_TRUE(interne().model().views[vue("Positions")].hidden);
     f.VueCachMontre->click();
     EXPECT_FALSE(interne().model().views[vue("Positions")].hidden);
+    // An older host only selects the view.
+    host->setRevisionNumber("12.1");
+    f.VueCachMontre->click();
+    EXPECT_FALSE(interne().model().views[vue("Positions")].hidden);
+    ASSERT_EQ(interne().selection().size(), 1u);
+    EXPECT_EQ(interne().selection()[0].type, host::selDrawingView);
 }
 
 TEST_F(Posi, TheChooserFollowsThePointer)

@@ -38,9 +38,12 @@ TEST_F(Traj, EveryStyleLiesOnThePathThePointFollowsOnTheSheet)
     // A sketch offset (the example's) and views placed off the sheet's origin.
     prepare({37.5, -12.25});
     auto& f = calcule();
+    host->ActiveDoc()->SetCustomInfo("POINTRAJDEFAUT", "Disparu");  // a marker no longer there
     onglet("TRAJ");
     ASSERT_TRUE(messages.vus.empty()) << messages.vus[0].texte.toStdString();
     EXPECT_EQ(f.ListPoints->count(), 3);
+    EXPECT_EQ(f.ListPoints->currentText(), "A") << "the first one instead";
+    EXPECT_EQ(host->ActiveDoc()->CustomInfo("POINTRAJDEFAUT"), "A");
     f.ListPoints->setCurrentIndex(f.ListPoints->findText("M"));
     emit f.ListPoints->activated(f.ListPoints->currentIndex());
     EXPECT_EQ(f.Calcnom->text(), "Traject_M");

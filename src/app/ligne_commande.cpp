@@ -239,9 +239,9 @@ QString aideLigneCommande()
            "des segments (1, par défaut), des segments fermés (2), une spline (3) ou une spline\n"
            "fermée (4), puis enregistre le dessin (ou sa copie AUTRE.drw).\n"
            "\n"
-           "Hors « trace », le dessin lui-même n'est pas enregistré. Les valeurs acceptent « . » ou « , » comme\n"
-           "séparateur décimal. Le message de réussite et le chemin du fichier écrit vont sur la\n"
-           "sortie standard, tout autre message sur la sortie d'erreur.\n"
+           "Hors « trace », le dessin lui-même n'est pas enregistré. Les valeurs acceptent « . » ou\n"
+           "« , » comme séparateur décimal. Le message de réussite et le chemin du fichier écrit\n"
+           "vont sur la sortie standard, tout autre message sur la sortie d'erreur.\n"
            "Code de sortie : 0 réussite, 1 commande refusée ou échouée, 2 arguments incorrects.\n";
 }
 

@@ -10,6 +10,7 @@
 #include "trace_courbes.h"
 #include "programme.h"
 #include "trajectoire.h"
+#include "vues_calques.h"
 #include "settings_store.h"
 
 #include <QAction>
@@ -415,7 +416,7 @@ int commandeTrace(const QStringList& args)
         return erreur("Le repère de point « " + point + " » n'est pas dans le fichier de résultats" +
                           (noms.isEmpty() ? QString(", qui n'en a aucun.") : " (repères : " + noms.join(", ") + ")."),
                       1);
-    if (!tracing::traceTrajectoire(e, s.messages, "Traject_" + point, point, style)) return 1;
+    if (!tracing::traceTrajectoire(e, s.messages, tracing::kPrefixeTrajectoire + point, point, style)) return 1;
     const QString sortie = a.a("--sortie") ? a["--sortie"] : a.dessin;
     QString pourquoi;
     if (!s.host->save(s.host->ActiveDoc(), sortie, &pourquoi)) return erreur(pourquoi, 1);

@@ -72,8 +72,7 @@ void ChoixCalque::RempliGrilleCalcs()
     lignes_ = 0;
     surlignee_ = 0;
     app::Etat& e = f_.etat();
-    const QString prefixe = t_.cleOnglet() == "TRAJ" ? kPrefixeTrajectoire : kPrefixePositions;
-    for (const QString& nom : calquesDuMode(e, prefixe)) {
+    for (const QString& nom : calquesDuMode(e, t_.prefixeDuMode())) {
         if (lignes_ > 0) FG->setRowCount(FG->rowCount() + 1);
         const int r = lignes_++;
         FG->setRowHeight(r, app::px(280));

@@ -34,6 +34,10 @@ QString Tracage::cleOnglet() const
     return f_.TabStrip1->tabData(f_.TabStrip1->currentIndex()).toStringList().value(0);
 }
 
+QString Tracage::vueDuMode() const { return cleOnglet() == "TRAJ" ? kVueTrajectoires : kVuePositions; }
+
+QString Tracage::prefixeDuMode() const { return cleOnglet() == "TRAJ" ? kPrefixeTrajectoire : kPrefixePositions; }
+
 void Tracage::montreControles(const QString& mode)
 {
     const bool anime = mode == "ANIME", traj = mode == "TRAJ";
@@ -131,7 +135,7 @@ void Tracage::AffichCalc(const QString& nom)
 void Tracage::EtatBoutonsVues()
 {
     majVuesEnCours_ = true;
-    auto vue = trouveVue(e_, cleOnglet() == "TRAJ" ? kVueTrajectoires : kVuePositions);
+    auto vue = trouveVue(e_, vueDuMode());
     if (!vue) {
         // The view check boxes do nothing until a later reading finds the view.
         f_.services().messages.affiche("vue inexistante", app::Icone::Critique);
@@ -153,9 +157,8 @@ void Tracage::EtatBoutonsVues()
 
 host::Ptr<host::View> Tracage::ActiveVueCour()
 {
-    const QString cle = cleOnglet();
-    if (cle != "TRAJ" && cle != "POSI") return nullptr;
-    return activeVue(e_, f_.services().messages, cle == "TRAJ" ? kVueTrajectoires : kVuePositions);
+    if (cleOnglet() == "ANIME") return nullptr;
+    return activeVue(e_, f_.services().messages, vueDuMode());
 }
 
 } // namespace tracing

@@ -41,7 +41,7 @@ void Tracage::vueActiveClic()
 void Tracage::vueCacheeClic()
 {
     const bool cachee = f_.VueCachMontre->isChecked();
-    auto vue = majVuesEnCours_ ? nullptr : trouveVue(e_, cleOnglet() == "TRAJ" ? kVueTrajectoires : kVuePositions);
+    auto vue = majVuesEnCours_ ? nullptr : trouveVue(e_, vueDuMode());
     if (!vue) {
         if (!majVuesEnCours_) f_.services().messages.affiche("vue inexistante", app::Icone::Critique);
         f_.VueCachMontre->setChecked(!cachee);
@@ -63,10 +63,9 @@ void Tracage::calqueCacheClic()
     if (!e_.swDessin) return;
     e_.swCalques = e_.swDessin->GetLayerManager();
     if (!e_.swCalques) return;
-    const QString prefixe = cleOnglet() == "TRAJ" ? kPrefixeTrajectoire : kPrefixePositions;
     if (f_.TousCalques->isChecked()) {
         for (const QString& nom : e_.swCalques->GetLayerList())
-            if (aPrefixe(nom, prefixe))
+            if (aPrefixe(nom, prefixeDuMode()))
                 if (auto l = e_.swCalques->GetLayer(nom)) l->SetVisible(!cache);
     } else if (auto l = e_.swCalques->GetLayer(f_.Calcnom->text())) {
         l->SetVisible(!cache);
@@ -87,23 +86,16 @@ void Tracage::effaceCalque()
     if (esquisse) {
         const QString calque = f_.Calcnom->text();
         auto& d = *e_.swDessin;
-        const auto segments = esquisse->GetSketchSegments();
-        if (!segments.empty()) {
+        auto efface = [&](const auto& entites) {
+            if (entites.empty()) return;
             d.ClearSelection2(true);
             bool un = false;
-            for (const auto& s : segments)
-                if (s->Layer() == calque) un |= s->Select4(true, 0);
+            for (const auto& x : entites)
+                if (x->Layer() == calque) un |= x->Select4(true, 0);
             if (un) d.EditDelete();
-        }
-        // The points read after the segments went: those left on the layer.
-        const auto points = esquisse->GetSketchPoints2();
-        if (!points.empty()) {
-            d.ClearSelection2(true);
-            bool un = false;
-            for (const auto& p : points)
-                if (p->Layer() == calque) un |= p->Select4(true, 0);
-            if (un) d.EditDelete();
-        }
+        };
+        efface(esquisse->GetSketchSegments());
+        efface(esquisse->GetSketchPoints2());  // read after the segments went: the points left
         if (!f_.VueActive->isChecked()) app::ActiveFeuille(e_);
         d.GraphicsRedraw();
     }

@@ -82,12 +82,8 @@ bool tracePositions(app::Etat& e, app::Messages& m, const QString& calque)
                   app::Icone::Information, "Attention");
     else if (!surCalque)
         m.affiche("Activation du calque '" + calque + "' impossible.");
-    auto fin = [&] {
-        rendCourant(e, e.swDessin->CustomInfo("CALSCHEMDEFAUT"));
-        app::ActiveFeuille(e);
-    };
     auto vue = activeVue(e, m, kVuePositions);
-    if (!vue) return fin(), false;
+    if (!vue) return retourFeuille(e), false;
     const QPointF v = positionVue(*vue);
     // Sheet to the view's sketch.
     auto P = [&](QPointF p) { return p - v; };
@@ -102,7 +98,7 @@ bool tracePositions(app::Etat& e, app::Messages& m, const QString& calque)
         if (copie && surCalque) copie->SetLayer(calque);  // a degenerate segment has no copy
     }
     d.SetAddToDB(false);
-    fin();
+    retourFeuille(e);
     d.ClearSelection2(true);
     d.GraphicsRedraw();
     return true;

@@ -35,6 +35,8 @@ public:
     void EtatBoutonsVues();        // view check boxes read from the drawing
     host::Ptr<host::View> ActiveVueCour();
     QString cleOnglet() const;     // "ANIME", "POSI", "TRAJ" of the selected tab
+    QString vueDuMode() const;     // "Trajectoires" in trajectories mode, else "Positions"
+    QString prefixeDuMode() const; // "Traject_" in trajectories mode, else "Position_"
     int modeCourant() const { return modeCour_; }
     bool majVuesEnCours() const { return majVuesEnCours_; }
     void retourAnimation();        // back to the animation tab (another drawing, none)

@@ -61,13 +61,9 @@ bool extremitesConfondues(QPointF a, QPointF b)
 bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, const QString& point, int style)
 {
     if (!e.swDessin) return false;
-    auto fin = [&] {
-        rendCourant(e, e.swDessin->CustomInfo("CALSCHEMDEFAUT"));
-        app::ActiveFeuille(e);
-    };
     if (!rendCourant(e, calque)) m.affiche("Activation du calque '" + calque + "' impossible.");
     auto vue = activeVue(e, m, kVueTrajectoires);
-    if (!vue) return fin(), false;
+    if (!vue) return retourFeuille(e), false;
     const QPointF v = positionVue(*vue);
     app::LitOrigine(e);  // the origin and the sketch's translation as they are now
 
@@ -77,7 +73,7 @@ bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, con
     if (!repere) {
         m.affiche("Le repère de point « " + point + " » n'est pas dans les résultats du calcul.", app::Icone::Information,
                   "Attention");
-        return fin(), false;
+        return retourFeuille(e), false;
     }
 
     const bool bascule = e.swApp && e.swApp->GetUserPreferenceToggle(9);
@@ -111,7 +107,7 @@ bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, con
     }
     d.SetAddToDB(false);
 
-    fin();
+    retourFeuille(e);
     if (e.swApp) e.swApp->SetUserPreferenceToggle(9, bascule);
     if (esquisse) esquisse->SetAutomaticSolve(resolution);
     d.ClearSelection2(true);

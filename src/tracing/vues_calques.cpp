@@ -74,6 +74,13 @@ bool rendCourant(app::Etat& e, const QString& nom)
     return e.swCalques && e.swCalques->SetCurrentLayer(nom);
 }
 
+void retourFeuille(app::Etat& e)
+{
+    if (!e.swDessin) return;
+    rendCourant(e, e.swDessin->CustomInfo("CALSCHEMDEFAUT"));
+    app::ActiveFeuille(e);
+}
+
 QPointF positionVue(host::View& vue)
 {
     const std::vector<double> p = vue.Position();

@@ -34,6 +34,8 @@ QStringList calquesDuMode(app::Etat& e, const QString& prefixe);
 void ecritPropriete(app::Etat& e, const QString& cle, const QString& valeur);
 // The layer `nom` made current through the layer manager last taken; false when refused.
 bool rendCourant(app::Etat& e, const QString& nom);
+// The end of every tracing: the default layer (CALSCHEMDEFAUT) current, the sheet edited.
+void retourFeuille(app::Etat& e);
 // The view's position on the sheet, metres.
 QPointF positionVue(host::View& vue);
 

@@ -60,6 +60,9 @@ TEST_F(Interface, GeometryCreatedInTheEditedSketch)
     EXPECT_EQ(line->GetType(), 0);
     EXPECT_EQ(line->Layer(), "Traject_A");
     EXPECT_NEAR(line->GetEndPoint2()->Y(), 0.04, 1e-12);
+    line->SetLayer("Traject_B");
+    EXPECT_EQ(line->GetStartPoint2()->Layer(), "Traject_B") << "its own points go along";
+    line->SetLayer("Traject_A");
     // A clockwise arc from (10, 0) to (0, 10) is answered counter-clockwise from its end.
     auto arc = doc->CreateArc2(0, 0, 0, 0.01, 0, 0, 0, 0.01, 0, -1);
     EXPECT_EQ(arc->GetRotationDir(), 1);

@@ -15,18 +15,10 @@ dessin="$work/$(basename "$drawing")"
 export QT_QPA_PLATFORM=xcb HOME="$work"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     prog=$0 dessin=$1 out=$2 work=$3
-    openbox >/dev/null 2>&1 & sleep 1
-    "$prog" "$dessin" >/dev/null 2>&1 & pid=$!
-    outils=$(xdotool search --sync --name "Animation et calculs" | head -1)
-    sleep 1
-    clic() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
-    tape() { clic "$outils" "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 30 "$3"; xdotool key Tab; sleep 0.3; }
+    . "$4"
     suivantes() { for i in 1 2 3 4 5; do clic "$outils" 97 392; done; }   # five positions on
-    clic "$outils" 26 50                                  # the choice of the driving dimension
-    choix=$(xdotool search --sync --name "Choix cote paramètre" | head -1)
-    sleep 0.5
-    clic "$choix" 60 25                                   # Theta
-    tape 119 260 0; tape 119 283 360; tape 119 326 36
+    demarre
+    varieTheta
     clic "$outils" 50 50; sleep 3                         # the run
     xdotool key Return; sleep 0.5                         # "Calcul terminé"
     clic "$outils" 133 20                                 # trajectories tab
@@ -47,13 +39,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     import -window root "$out/parcours-trajectoires.png"
     fenetre=$(xdotool search --name "Dessin$" | head -1)
     xdotool windowactivate --sync "$fenetre"; xdotool key ctrl+s; sleep 1
-    xdotool mousemove --window "$outils" 152 504 mousedown 1; sleep 0.2; xdotool mouseup 1   # quit
-    sleep 1
+    quitte
     question=$(xdotool search --name "^Dessin$" | head -1)
     [ -n "$question" ] && { echo asked > "$work/question"; xdotool windowactivate --sync "$question"; xdotool key alt+n; }
-    for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-    kill -0 $pid 2>/dev/null && kill -9 $pid
-    ' "$prog" "$dessin" "$out" "$work" >/dev/null 2>&1
+    fin > /dev/null
+    ' "$prog" "$dessin" "$out" "$work" "$(cd "$(dirname "$0")/.." && pwd)/parcours_commun.sh" >/dev/null 2>&1
 [ -e "$work/question" ] && { echo "asked about an unsaved drawing after saving"; exit 1; }
 python3 - "$dessin" <<'PY'
 import json, math, sys

@@ -46,6 +46,15 @@ TEST_F(Posi, CopiesOfTheRodAtThreePositionsStayPutWhileTheMechanismMoves)
     }
     EXPECT_NE(bielles[0].first, surFeuille("A")) << "the mechanism moved on, the copies did not";
     EXPECT_EQ(points("Positions", "Position_1").size(), 6u) << "the copies' ends are on the layer too";
+    // A copy of a copy, which lies in the view: where the first one is, not shifted.
+    doc->ClearSelection2(true);
+    ASSERT_TRUE(doc->SelectByID(copies[1].id, "SKETCHSEGMENT", 0, 0, 0));
+    f.Trace->click();
+    const auto encore = segments("Positions", "Position_1");
+    ASSERT_EQ(encore.size(), 4u);
+    EXPECT_NEAR(point("Positions", encore[3].p1).x(), point("Positions", copies[1].p1).x(), 1e-9);
+    EXPECT_NEAR(point("Positions", encore[3].p1).y(), point("Positions", copies[1].p1).y(), 1e-9);
+    EXPECT_NEAR(point("Positions", encore[3].p2).x(), point("Positions", copies[1].p2).x(), 1e-9);
     EXPECT_EQ(interne().model().currentLayer, "Schema");
     EXPECT_EQ(interne().editedView(), -1);
 }

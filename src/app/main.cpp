@@ -29,14 +29,19 @@ int main(int argc, char** argv)
     }
     if (ligne && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (ligne) app::silencieux();
-    QApplication qapp(argc, argv);
+    // A command word's arguments are its own: Qt would take some of them for itself
+    // ("--style", "-platform"...), so it is given none of them.
+    QStringList brut;
+    for (int i = 1; i < argc; ++i) brut << QString::fromLocal8Bit(argv[i]);
+    int argcQt = ligne ? 1 : argc;
+    QApplication qapp(argcQt, argv);
     QApplication::setApplicationName("animacalc");
     QApplication::setApplicationVersion(ANIMACALC_VERSION);
     // The program speaks French: Qt's own buttons and dialogs too.
     QTranslator qtFrancais;
     if (qtFrancais.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtFrancais);
-    const QStringList args = QApplication::arguments().mid(1);
+    const QStringList args = ligne ? brut : QApplication::arguments().mid(1);
     if (ligne && app::estMotDeCommande(args.value(0))) return app::commande(args);
     if (args.contains("--version")) {
         QTextStream(stdout) << "animacalc " << ANIMACALC_VERSION << "\n";

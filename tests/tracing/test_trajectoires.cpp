@@ -9,6 +9,7 @@
 #include "trajectoire.h"
 
 #include <QComboBox>
+#include <QProcess>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -256,6 +257,12 @@ TEST_F(Traj, TheCommandLineTracesFromTheResultsFile)
     ASSERT_EQ(segs.size(), 1u);
     EXPECT_EQ(segs[0].splinePoints.size(), 19u);
     EXPECT_FALSE(segs[0].closed);
+    // The program itself: "--style" is the word's option, not a widget style for Qt.
+    EXPECT_EQ(QProcess::execute(ANIMACALC_EXE, {"trace", dessin, "--point", "M", "--style", "9"}), 2);
+    ASSERT_EQ(QProcess::execute(ANIMACALC_EXE, {"trace", dessin, "--point", "B", "--style", "0", "--sortie", sortie}), 0);
+    host->close(host->ActiveDoc());
+    open(sortie);
+    EXPECT_EQ(points("Trajectoires", "Traject_B").size(), 19u);
     // In place, with the default style: segments.
     ASSERT_EQ(app::commande({"trace", dessin, "--point", "A"}), 0);
     host->close(host->ActiveDoc());

@@ -1,6 +1,6 @@
 // One open document of the drawing host: the model, its solved sketches, the selection,
-// the editing state and the geometry operations. The interface objects of
-// host_objects.cpp are thin handles onto it.
+// the editing state and the geometry operations. The interface objects are thin handles
+// onto it.
 #pragma once
 
 #include "model.h"

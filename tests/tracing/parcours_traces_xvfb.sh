@@ -26,8 +26,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     clic "$outils" 146 50                                 # trace
     clic "$outils" 83 20                                  # positions tab
     # The rod a third of the way from A, where the drawing window shows it (sheet fitted
-    # in the graphics area: 2.09 pixels a millimetre, O at 407.5, 592.5).
-    for place in "659 512" "528 490" "425 538"; do
+    # in the graphics area: 2.09 pixels a millimetre, O at 408.5, 601.5).
+    for place in "660 521" "529 499" "426 547"; do
         suivantes
         xdotool mousemove $place click 1; sleep 0.4
         clic "$outils" 146 50                             # trace

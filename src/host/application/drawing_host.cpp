@@ -264,6 +264,18 @@ Ptr<host::Document> DrawingHost::open(const QString& path, QString* error)
     return h;
 }
 
+Ptr<host::Document> DrawingHost::create(Document model)
+{
+    auto d = std::make_shared<DrawingDoc>(std::move(model), QString());
+    d->setReferenceSolver(referenceSolver_);
+    docs_.push_back(d);
+    active_ = d;
+    auto h = handle(d);
+    documentsChanged();
+    activeChanged();
+    return h;
+}
+
 bool DrawingHost::save(const Ptr<host::Document>& doc, const QString& path, QString* error)
 {
     auto d = internal(doc);

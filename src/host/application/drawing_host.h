@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host.h"
+#include "model.h"
 
 #include <QSize>
 #include <QString>
@@ -45,6 +46,8 @@ public:
 
     // Documents. open() returns null and fills *error (French) when the file is refused.
     host::Ptr<host::Document> open(const QString& path, QString* error = nullptr);
+    // A new document, untitled until it is saved, made active.
+    host::Ptr<host::Document> create(drawing::Document model);
     bool save(const host::Ptr<host::Document>& doc, const QString& path, QString* error = nullptr);
     void close(const host::Ptr<host::Document>& doc);
     void activate(const host::Ptr<host::Document>& doc);

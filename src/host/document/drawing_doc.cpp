@@ -19,6 +19,26 @@ DrawingDoc::DrawingDoc(Document doc, QString path) : doc_(std::move(doc)), path_
     modified_ = false;
 }
 
+void DrawingDoc::restore(const Snapshot& s)
+{
+    doc_ = s.model;
+    offsets_ = s.offsets;
+    editedView_ = s.editedView < int(doc_.views.size()) ? s.editedView : -1;
+    // The engines and the index point into the old sketches.
+    engines_.clear();
+    ++version_;
+    indexed_ = false;
+    std::erase_if(selection_, [&](const Selected& x) {
+        if (!x.serial) return false;
+        if (x.type != selRelationType) return !find(x.serial);
+        for (int v = -1; v < int(doc_.views.size()); ++v)
+            for (const auto& r : sketch(v).relations)
+                if (r.serial == x.serial) return false;
+        return true;
+    });
+    rebuild();
+}
+
 QString DrawingDoc::title() const
 {
     return path_.isEmpty() ? QString("Sans titre") : QFileInfo(path_).fileName();
@@ -87,6 +107,7 @@ void DrawingDoc::structureChanged(int view)
     indexed_ = false;
     engine(view).structureChanged();
     modified_ = true;
+    ++version_;
 }
 
 double DrawingDoc::value(const Located& d)

@@ -1,8 +1,9 @@
 // One open document of the drawing host: the model, its solved sketches, the selection,
-// the editing state and the geometry operations. The interface objects are thin handles
-// onto it.
+// the editing state, the undo stack and the geometry operations. The interface objects
+// are thin handles onto it.
 #pragma once
 
+#include "history.h"
 #include "model.h"
 #include "sketch_engine.h"
 
@@ -65,6 +66,9 @@ struct Located {
     Note* note() const { return kind == EntityKind::Note ? &sketch->notes[index] : nullptr; }
 };
 
+// Select type of a relation (the window's own: the interface never reports one).
+constexpr int selRelationType = 50;
+
 struct Selected {
     int type = 0;             // host select type code
     std::uint64_t serial = 0; // entity, or 0 for the sheet and views
@@ -81,7 +85,21 @@ public:
     void setPath(const QString& p) { path_ = p; }
     QString title() const;
     bool modified() const { return modified_; }
-    void setModified(bool m = true) { modified_ = m; }
+    // Not modified: saved or opened as it stands, which the undo stack remembers too.
+    void setModified(bool m = true, bool clean = true)
+    {
+        modified_ = m;
+        if (!m && clean) history_.markClean();
+    }
+    // Counts the changes made through the editor and the structure's changes: what was
+    // worked out from the drawing at one count holds while it stays.
+    std::uint64_t version() const { return version_; }
+    void touch() { ++version_; }
+    History& history() { return history_; }
+    const History& history() const { return history_; }
+    // The whole drawing as it stands, and back to one taken before.
+    Snapshot snapshot() const { return {doc_, offsets_, editedView_}; }
+    void restore(const Snapshot& s);
     const QStringList& problems() const { return problems_; }
     // Value writes received through the interface ("SetSystemValue3 Theta 0.5"), newest
     // last: what a caller asked of the host, for those who need to know how it was driven.
@@ -135,6 +153,9 @@ public:
     std::uint64_t addCircle(QPointF c, double r);
     std::uint64_t addArc(QPointF c, QPointF s, QPointF e, bool clockwise);
     bool addSplinePoint(int toCome, QPointF p);
+    // A point or a segment added to the edited sketch on the current layer.
+    QString newPoint(QPointF p, std::uint64_t* serial = nullptr);
+    std::uint64_t newSegment(Segment s);
 
     // Re-solves where needed and moves attached notes and dimension texts.
     void rebuild();
@@ -152,9 +173,6 @@ public:
 private:
     void index();
     QString newId(const char* prefix);
-    // A point or a segment added to the edited sketch on the current layer.
-    QString newPoint(QPointF p, std::uint64_t* serial = nullptr);
-    std::uint64_t newSegment(Segment s);
     QPointF anchor(SketchEngine& e, const QString& id, const Dimension* d);
 
     Document doc_;
@@ -173,6 +191,8 @@ private:
     std::vector<QPointF> spline_;
     std::map<std::uint64_t, QPointF> offsets_;  // note and dimension text offsets from their anchor
     std::map<int, std::function<void()>> redraw_;
+    History history_;
+    std::uint64_t version_ = 0;
     int tokens_ = 0;
 };
 

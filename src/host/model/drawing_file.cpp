@@ -341,6 +341,7 @@ private:
             } else if (t == "equalRadius") two("circles", Role::Circle);
             else throw Bad{r.where() + " : type de relation inconnu « " + t + " »"};
             rel.extra = r.extra();
+            rel.serial = d.nextSerial++;
             sk.relations.push_back(std::move(rel));
         }
         std::set<QString> dimNames;

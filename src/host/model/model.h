@@ -54,6 +54,7 @@ struct Relation {
     QStringList refs;         // the entity ids, in the order of the file's keys
     double ratio = 1;         // lengthRatio
     Extra extra = Json::object();
+    std::uint64_t serial = 0;
     QString describe() const; // "onLine(B, axe)"
 };
 

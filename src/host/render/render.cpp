@@ -198,8 +198,10 @@ private:
             if (!visible(pt.layer)) continue;
             const QPen pn = pen(pt.layer, false);
             p_.setPen(Qt::NoPen);
-            p_.setBrush(pn.color());
-            p_.drawEllipse(dev(v, {pt.x, pt.y}), 0.5 * scale_ + 0.5, 0.5 * scale_ + 0.5);
+            const bool on = selected(pt.serial);
+            p_.setBrush(on ? kHighlight : pn.color());
+            const double r = 0.5 * scale_ + (on ? 2.5 : 0.5);
+            p_.drawEllipse(dev(v, {pt.x, pt.y}), r, r);
             p_.setBrush(Qt::NoBrush);
         }
         for (const auto& d : sk.dimensions) {
@@ -338,6 +340,14 @@ Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at)
             const int i = ix.pointIndex(id);
             return t.map(doc.sketchToSheet(v, i < 0 ? QPointF() : QPointF(x[2 * i], x[2 * i + 1])));
         };
+        // A point under the cursor before the segments it ends.
+        for (const auto& pt : sk.points) {
+            if (!layerVisible(pt.layer)) continue;
+            const QPointF d = at - t.map(doc.sketchToSheet(v, {pt.x, pt.y}));
+            const double dist = std::hypot(d.x(), d.y()) - 1;
+            if (dist <= kNear && dist < bestDist - 1e-9) best = {host::selSketchPoint, pt.serial, v}, bestDist = dist;
+        }
+        if (best.type == host::selSketchPoint) continue;
         for (auto it = sk.segments.rbegin(); it != sk.segments.rend(); ++it) {
             const Segment& s = *it;
             if (!layerVisible(s.layer)) continue;

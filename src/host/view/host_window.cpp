@@ -1,6 +1,11 @@
 #include "host_window.h"
 #include "drawing_doc.h"
+#include "editor.h"
+#include "editor_ui.h"
+#include "icons.h"
+#include "panels.h"
 #include "sheet_view.h"
+#include "sketch_tools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QSettings>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
 #include <QTabWidget>
@@ -36,14 +42,18 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     setObjectName("FenetreHote");
     setWindowTitle("Dessin");
     splitter_ = new QSplitter(this);
-    tree_ = new QTreeWidget(splitter_);
+    side_ = new QTabWidget(splitter_);
+    side_->setObjectName("PanneauLateral");
+    side_->setDocumentMode(true);
+    tree_ = new QTreeWidget;
     tree_->setObjectName("ArbreCreation");
     tree_->setHeaderHidden(true);
+    side_->addTab(tree_, "Arbre");
     tabs_ = new QTabWidget(splitter_);
     tabs_->setObjectName("Documents");
     tabs_->setTabsClosable(true);
     tabs_->setDocumentMode(true);
-    splitter_->addWidget(tree_);
+    splitter_->addWidget(side_);
     splitter_->addWidget(tabs_);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({200, 824});
@@ -51,6 +61,8 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     resize(1100, 760);
 
     QMenu* file = menuBar()->addMenu("&Fichier");
+    file->addAction(paintedIcon("new"), "&Nouveau dessin", QKeySequence::New, this, [this] { newDrawing(); })
+        ->setObjectName("actionNouveau");
     file->addAction("&Ouvrir...", QKeySequence::Open, this, [this] {
         const QString path = dialogs_.openFile ? dialogs_.openFile() : QString();
         if (!path.isEmpty()) openFile(path);
@@ -63,11 +75,38 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     file->addAction("&Fermer", QKeySequence::Close, this, [this] { closeActive(); });
     file->addSeparator();
     file->addAction("&Quitter", QKeySequence::Quit, this, [this] { close(); });
+    QMenu* edit = menuBar()->addMenu("É&dition");
+    QMenu* sketch = menuBar()->addMenu("&Esquisse");
+    EditorUi::Hooks hooks;
+    hooks.activeView = [this] { return activeView(); };
+    hooks.message = [this](const QString& m) {
+        if (dialogs_.message) dialogs_.message(m);
+    };
+    hooks.text = [this](const QString& q, const QString& proposed) {
+        return dialogs_.text ? dialogs_.text(q, proposed) : proposed;
+    };
+    editor_ = new EditorUi(this, edit, sketch, hooks);
+    // The panels beside the tree, scrolled when the window is small.
+    auto scrolled = [](QWidget* w) {
+        auto* area = new QScrollArea;
+        area->setWidget(w);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        return area;
+    };
+    side_->addTab(scrolled(editor_->properties()), "Propriétés");
+    side_->addTab(scrolled(editor_->layers()), "Calques");
+    QMenu* panels = sketch->addMenu("&Panneaux");
+    const char* names[] = {"&Arbre", "&Propriétés", "&Calques"};
+    const char* keys[] = {"F3", "F4", "F6"};
+    for (int i = 0; i < 3; ++i)
+        panels->addAction(names[i], QKeySequence(keys[i]), this, [this, i] { side_->setCurrentIndex(i); });
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
         if (syncing_ || i < 0) return;
         auto view = static_cast<SheetView*>(tabs_->widget(i));
         host_->activate(host_->handle(view->document()));
+        editor_->refresh();
     });
     connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) {
         auto view = static_cast<SheetView*>(tabs_->widget(i));
@@ -130,6 +169,7 @@ void HostWindow::syncTabs()
         if (!present) {
             auto view = new SheetView(internal, tabs_);
             connect(view, &SheetView::selectionChanged, this, [this] { syncTree(); });
+            editor_->attach(view);
             tabs_->addTab(view, d->GetTitle());
         }
     }
@@ -139,6 +179,18 @@ void HostWindow::syncTabs()
     syncing_ = false;
     syncTree();
     updateTitle();
+    editor_->refresh();
+}
+
+void HostWindow::newDrawing()
+{
+    host_->create(Editor::newDrawing());
+    if (SheetView* v = activeView()) v->setFocus();
+}
+
+void HostWindow::setEditingLock(std::function<bool()> locked)
+{
+    editor_->setLocked(std::move(locked));
 }
 
 void HostWindow::syncTree()

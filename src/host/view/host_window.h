@@ -11,6 +11,7 @@
 #include <memory>
 
 class QTabWidget;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QSplitter;
@@ -18,6 +19,7 @@ class QSplitter;
 namespace drawing {
 
 class SheetView;
+class EditorUi;
 
 class HostWindow : public QMainWindow, public WindowLink {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
         std::function<void(const QString&)> message;
         std::function<QString()> openFile;
         std::function<QString(const QString& current)> saveFile;
+        // A short text asked of the user, the proposed one given; empty when cancelled.
+        std::function<QString(const QString& question, const QString& proposed)> text;
     };
 
     HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs);
@@ -37,6 +41,11 @@ public:
     // False, and the user told why, when refused. A drawing already open is brought to the
     // front instead of being opened twice.
     bool openFile(const QString& path);
+    // "Nouveau dessin": a drawing prepared for the program, untitled.
+    void newDrawing();
+    // Editing is refused while this says so (the program plays or runs the mechanism).
+    void setEditingLock(std::function<bool()> locked);
+    EditorUi* editor() const { return editor_; }
     // The drawings opened last, newest first (the File menu's "Fichiers récents").
     QStringList recentFiles() const;
     bool saveActive(bool askName);
@@ -52,6 +61,7 @@ public:
     void setGraphicsSize(QSize pixels) override;
 
     QTabWidget* tabs() const { return tabs_; }
+    QTabWidget* sidePane() const { return side_; }
     QTreeWidget* tree() const { return tree_; }
     SheetView* activeView() const;
 
@@ -71,12 +81,14 @@ private:
     Dialogs dialogs_;
     QSplitter* splitter_ = nullptr;
     QTreeWidget* tree_ = nullptr;
+    QTabWidget* side_ = nullptr;  // the tree, the properties and the layers
     QTabWidget* tabs_ = nullptr;
     int docsToken_ = 0, activeToken_ = 0;
     bool syncing_ = false;
     QString treeKey() const;  // what the tree shows, to know when to show it again
     QString treeKey_;
     QMenu* recent_ = nullptr;
+    EditorUi* editor_ = nullptr;
 };
 
 } // namespace drawing

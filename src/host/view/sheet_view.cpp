@@ -2,7 +2,9 @@
 #include "drawing_doc.h"
 #include "host.h"
 #include "render.h"
+#include "sketch_tools.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -15,7 +17,9 @@ SheetView::SheetView(std::shared_ptr<DrawingDoc> doc, QWidget* parent) : QWidget
 {
     setMinimumSize(160, 120);
     setMouseTracking(false);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    tools_ = new SketchTools(doc_, this);
+    connect(tools_, &SketchTools::changed, this, &SheetView::selectionChanged);
     redrawToken_ = doc_->onRedraw([this] { update(); });
     fitSheet();
 }
@@ -54,6 +58,7 @@ void SheetView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), QColor(0xE0, 0xE8, 0xF0));
     paintSheet(p, *doc_, transform());
+    tools_->paint(p, transform());
 }
 
 void SheetView::wheelEvent(QWheelEvent* e)
@@ -73,35 +78,50 @@ void SheetView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton) {
         panning_ = true;
+        panned_ = false;
         panFrom_ = e->pos();
         return;
     }
-    if (e->button() != Qt::LeftButton) return;
-    const Selected hit = hitTest(*doc_, transform(), e->position());
-    const bool add = e->modifiers() & Qt::ControlModifier;
-    if (hit.type == 0) {
-        if (!add) doc_->clearSelection();
-    } else {
-        doc_->select(hit, add);
-    }
-    update();
-    emit selectionChanged();
+    setFocus();
+    tools_->press(e->position(), e->button(), e->modifiers(), transform());
 }
 
 void SheetView::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!panning_) return;
+    if (!panning_) {
+        tools_->move(e->position(), e->modifiers(), transform());
+        return;
+    }
     const QTransform t = transform();
     const double s = std::hypot(t.m11(), t.m12());
     if (scale_ <= 0) scale_ = s;
     const QPoint d = e->pos() - panFrom_;
+    if (d.manhattanLength() > 0) panned_ = true;
     panFrom_ = e->pos();
     centre_ -= QPointF(d.x(), -d.y()) / s;
     publishArea();
     update();
 }
 
-void SheetView::mouseReleaseEvent(QMouseEvent*) { panning_ = false; }
+void SheetView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (panning_) {
+        panning_ = false;
+        if (e->button() == Qt::RightButton && !panned_) emit contextMenuAt(e->globalPosition().toPoint());
+        return;
+    }
+    tools_->release(e->position(), transform());
+}
+
+void SheetView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !tools_->doubleClick(e->position(), transform())) QWidget::mouseDoubleClickEvent(e);
+}
+
+void SheetView::keyPressEvent(QKeyEvent* e)
+{
+    if (!tools_->key(e->key())) QWidget::keyPressEvent(e);
+}
 
 void SheetView::resizeEvent(QResizeEvent*) { publishArea(); }
 

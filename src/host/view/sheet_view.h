@@ -1,6 +1,7 @@
 // The graphics area of the host window: shows the sheet of one document, zooms with the
-// wheel, pans with the middle or right button, and selects with the left button
-// (Ctrl adds to the selection, a click on empty paper clears it).
+// wheel, pans with the middle button (or the right button dragged), and hands the left
+// button, double-clicks and keys to the sketch editor's tools (selection by default: Ctrl
+// adds to the selection, a click on empty paper clears it, a drag draws a rubber band).
 #pragma once
 
 #include <QPointF>
@@ -13,6 +14,7 @@
 namespace drawing {
 
 class DrawingDoc;
+class SketchTools;
 
 class SheetView : public QWidget {
     Q_OBJECT
@@ -22,9 +24,12 @@ public:
     const std::shared_ptr<DrawingDoc>& document() const { return doc_; }
     QTransform transform() const;
     void fitSheet();
+    SketchTools& tools() const { return *tools_; }
 
 signals:
     void selectionChanged();
+    // The right button clicked without a drag: the selection's context menu.
+    void contextMenuAt(QPoint global);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -32,6 +37,8 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:
@@ -43,6 +50,8 @@ private:
     double scale_ = 0;    // pixels per mm; 0: fit the sheet
     QPoint panFrom_;
     bool panning_ = false;
+    bool panned_ = false;  // the right button moved the sheet: no context menu
+    SketchTools* tools_ = nullptr;
 };
 
 } // namespace drawing

@@ -218,6 +218,10 @@ bool Editor::setLook(std::uint64_t serial, const DimensionLook& look)
         Dimension& d = *doc_.find(serial)->dimension();
         if (!look.layer.isEmpty() && look.layer != d.layer) {
             if (!ensureLayer(look.layer)) return false;
+            if (look.layer == prepared::kParameters && d.driving) {
+                doc_.setDriving(*doc_.find(serial), false);
+                message_ = "La cote « " + d.name + " » devient une cote paramètre (de référence).";
+            }
             d.layer = look.layer;
         }
         d.colour = QColor(look.colour).name().toUpper();
@@ -392,7 +396,14 @@ bool Editor::moveToLayer(const std::vector<std::uint64_t>& selection, const QStr
             if (!l) continue;
             if (Point* p = l->point()) p->layer = layer;
             else if (Segment* g = l->segment()) g->layer = layer;
-            else if (Dimension* d = l->dimension()) d->layer = layer;
+            else if (Dimension* d = l->dimension()) {
+                // A parameter measures the mechanism's motion: it never drives it.
+                if (layer == prepared::kParameters && d->driving) {
+                    doc_.setDriving(*l, false);
+                    message_ = "La cote « " + d->name + " » devient une cote paramètre (de référence).";
+                }
+                d->layer = layer;
+            }
             else if (Note* n = l->note()) n->layer = layer;
         }
         return true;

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineF>
 #include <QLocale>
@@ -75,6 +76,16 @@ EditorUi::EditorUi(QMainWindow* window, QMenu* editMenu, QMenu* sketchMenu, Hook
     toolBar_->addAction(redo_);
     toolBar_->addAction(delete_);
     toolBar_->addSeparator();
+    // The current layer: what is drawn next goes on it.
+    layer_ = new QComboBox;
+    layer_->setObjectName("calqueCourant");
+    layer_->setToolTip("Calque courant : les entités, cotes et notes créées y sont placées");
+    layer_->setMinimumContentsLength(12);
+    toolBar_->addWidget(layer_);
+    connect(layer_, &QComboBox::activated, this, [this] {
+        run([n = layer_->currentText()](Editor& e) { return e.setCurrentLayer(n); });
+    });
+    toolBar_->addSeparator();
 
     tools_ = new QActionGroup(this);
     for (const auto& t : kTools) {
@@ -98,7 +109,14 @@ EditorUi::EditorUi(QMainWindow* window, QMenu* editMenu, QMenu* sketchMenu, Hook
     for (const QString& type : Editor::relationTypes()) {
         QAction* a = relations->addAction(paintedIcon(relationGlyph(type)), Editor::relationName(type));
         a->setObjectName("relation_" + type);
-        a->setToolTip(Editor::relationName(type) + " : s'applique à la sélection");
+        static const std::map<QString, QKeySequence> keys = {
+            {"fixed", QKeySequence("Shift+F")}, {"horizontal", QKeySequence("H")}, {"vertical", QKeySequence("V")}};
+        QString tip = Editor::relationName(type) + " : s'applique à la sélection";
+        if (auto k = keys.find(type); k != keys.end()) {
+            a->setShortcut(k->second);
+            tip += " (" + k->second.toString(QKeySequence::NativeText) + ")";
+        }
+        a->setToolTip(tip);
         connect(a, &QAction::triggered, this, [this, type] { relate(type); });
         relationActions_[type] = a;
         toolBar_->addAction(a);
@@ -267,6 +285,14 @@ void EditorUi::refresh()
     for (auto& [t, a] : toolActions_) a->setEnabled(editable || t == Tool::Select);
     const auto sel = selection();
     for (auto& [type, a] : relationActions_) a->setEnabled(editable && e->fits(type, sel));
+    layer_->blockSignals(true);
+    layer_->clear();
+    layer_->setEnabled(editable);
+    if (have) {
+        for (const auto& l : v->document()->model().layers) layer_->addItem(l.name);
+        layer_->setCurrentText(v->document()->model().currentLayer);
+    }
+    layer_->blockSignals(false);
     if (have) {
         toolActions_[v->tools().tool()]->setChecked(true);
         prompt_->setText(v->tools().prompt());

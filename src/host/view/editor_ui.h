@@ -12,6 +12,7 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -67,6 +68,7 @@ private:
     std::map<Tool, QAction*> toolActions_;
     std::map<QString, QAction*> relationActions_;
     QAction* showRelations_ = nullptr;
+    QComboBox* layer_ = nullptr;
     QAction *undo_ = nullptr, *redo_ = nullptr, *delete_ = nullptr, *dimension_ = nullptr;
     QLabel* prompt_ = nullptr;
     QLabel* freedom_ = nullptr;

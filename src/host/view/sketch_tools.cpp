@@ -174,6 +174,10 @@ bool SketchTools::press(QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m, 
     case Tool::Dimension: {
         const Selected hit = hitTest(*doc_, t, at);
         if (hit.type == host::selSketchPoint || hit.type == host::selSketchSegment) {
+            // What is dimensioned is geometry: a dimension or a note selected before goes.
+            std::erase_if(doc_->selection(), [](const Selected& s) {
+                return s.type != host::selSketchPoint && s.type != host::selSketchSegment;
+            });
             doc_->select(hit, true);
             emit changed();
             view_->update();

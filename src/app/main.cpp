@@ -2,6 +2,8 @@
 // the tool window " Animation et calculs" floating above it.
 #include "drawing_host.h"
 #include "ligne_commande.h"
+#include "animation.h"
+#include "calcul.h"
 #include "programme.h"
 #include "host_window.h"
 #include "services.h"
@@ -9,6 +11,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QTextStream>
@@ -74,6 +78,11 @@ int main(int argc, char** argv)
     dialogs.saveFile = [&](const QString& courant) {
         return choisisseur.enregistrer("Enregistrer le dessin sous", courant, "Dessins (*.drw)");
     };
+    dialogs.text = [&](const QString& question, const QString& propose) {
+        bool ok = false;
+        const QString t = QInputDialog::getText(nullptr, "Dessin", question, QLineEdit::Normal, propose, &ok);
+        return ok ? t : QString();
+    };
     drawing::HostWindow fenetreHote(host, dialogs);
     fenetreHote.show();
     for (const QString& a : args)
@@ -84,6 +93,10 @@ int main(int argc, char** argv)
     app::Programme programme(etat, {messages, choisisseur, plateforme}, [&] { return host; },
                              settings::cheminProduit(reglages));
     app::Form1& outils = programme.form();
+    // The drawing stays as it is while the program plays, runs or records it.
+    fenetreHote.setEditingLock([&] {
+        return programme.animation().enLecture() || programme.calcul().enCours() || etat.EnregEnCours;
+    });
     // Quitting from the tool window asks about the unsaved drawings first; cancelled, both
     // windows stay.
     outils.avantFermeture = [&] { return fenetreHote.closeAll(); };

@@ -23,6 +23,7 @@ public:
     // The click of LanceCalculs. True when the run completed and the file was written.
     bool lance();
     int NbAnnotationsFeuille();
+    bool enCours() const { return enCours_; }
 
 private:
     void termine(int position);

@@ -7,7 +7,7 @@ build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/animacalc share/animacalc/aide/Animacalc.htm share/applications/animacalc.desktop \
+for f in bin/animacalc share/animacalc/aide/Animacalc.htm share/animacalc/aide/Dessiner.htm share/animacalc/aide/images/dessin-prepare.png share/applications/animacalc.desktop \
          share/mime/packages/animacalc-dessin.xml share/icons/hicolor/scalable/apps/animacalc.svg \
          share/icons/hicolor/scalable/mimetypes/application-x-animacalc-dessin.svg; do
     [ -s "$prefix/$f" ] || { echo "missing: $f"; exit 1; }

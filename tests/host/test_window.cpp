@@ -3,6 +3,14 @@
 #include "host_window.h"
 #include "render.h"
 #include "sheet_view.h"
+#include "editor_ui.h"
+#include "sketch_tools.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineF>
+#include <functional>
 
 #include <QTabWidget>
 #include <QTest>
@@ -153,3 +161,74 @@ TEST_F(Window, LikeADesktopEditor)
 }
 
 } // namespace
+
+namespace {
+
+// Lets the window's timers and deferred updates run until `done`, for two seconds at most.
+bool soon(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+    return done();
+}
+
+} // namespace
+
+// The sketch editor through the window: a new drawing, a line drawn with two clicks and
+// snapped to the origin, the degrees of freedom in the status bar, the mark "*", undo, a
+// length typed in the dimension's editor on the spot, and editing refused while locked.
+TEST_F(Window, SketchEditorThroughTheWindow)
+{
+    make();
+    drawing::EditorUi& ui = *window->editor();
+    ui.action("actionNouveau")->trigger();
+    ASSERT_EQ(window->tabs()->count(), 1);
+    drawing::SheetView* view = window->activeView();
+    auto doc = view->document();
+    auto& sk = doc->model().sheet;
+    EXPECT_EQ(window->tabs()->tabText(0), "Sans titre");
+    EXPECT_EQ(ui.freedomLabel()->text(), "Esquisse : 0 degré de liberté");
+    auto px = [&](QPointF sheet) { return view->transform().map(sheet).toPoint(); };
+
+    ui.action("outilLigne")->trigger();
+    EXPECT_TRUE(ui.promptLabel()->text().startsWith("Ligne : cliquez son premier point"));
+    QTest::mouseClick(view, Qt::LeftButton, {}, px({120.3, 119.8}));  // snaps onto O
+    QTest::mouseClick(view, Qt::LeftButton, {}, px({160, 150}));
+    ASSERT_EQ(sk.segments.size(), 1u);
+    ASSERT_EQ(sk.relations.size(), 1u);
+    EXPECT_EQ(sk.relations[0].type, "coincident");
+    EXPECT_EQ(ui.freedomLabel()->text(), "Esquisse : 2 degrés de liberté");
+    EXPECT_TRUE(soon([&] { return window->tabs()->tabText(0) == "Sans titre *"; }));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(view->tools().tool(), drawing::Tool::Select);
+
+    ui.action("actionAnnuler")->trigger();
+    EXPECT_TRUE(sk.segments.empty());
+    EXPECT_TRUE(soon([&] { return window->tabs()->tabText(0) == "Sans titre"; }));
+    ui.action("actionRetablir")->trigger();
+    ASSERT_EQ(sk.segments.size(), 1u);
+
+    // The dimension tool: the line, then a place; the length typed where it appears.
+    ui.action("outilCotation")->trigger();
+    QTest::mouseClick(view, Qt::LeftButton, {}, px({140, 135}));
+    QTest::mouseClick(view, Qt::LeftButton, {}, px({130, 150}));
+    ASSERT_EQ(sk.dimensions.size(), 1u);
+    auto* editor = view->findChild<QLineEdit*>("EditeurSurPlace");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->text().startsWith("L1 = 49.") || editor->text().startsWith("L1 = 50.")) << editor->text().toStdString();
+    editor->setText("manivelle = 40");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(sk.dimensions[0].name, "manivelle");
+    const auto& pts = sk.points;
+    EXPECT_NEAR(QLineF(pts[1].x, pts[1].y, pts[2].x, pts[2].y).length(), 40, 1e-7);
+    EXPECT_EQ(ui.freedomLabel()->text(), "Esquisse : 1 degré de liberté");
+
+    // While the program plays or runs: no tool, no edit, and the user is told why.
+    window->setEditingLock([] { return true; });
+    const int before = int(told.size());
+    ui.action("outilPoint")->trigger();
+    EXPECT_EQ(view->tools().tool(), drawing::Tool::Select);
+    ASSERT_EQ(int(told.size()), before + 1);
+    EXPECT_TRUE(told.back().contains("pendant l'animation ou le calcul"));
+    ui.action("actionAnnuler")->trigger();
+    EXPECT_EQ(sk.dimensions.size(), 1u);
+}

@@ -317,3 +317,41 @@ TEST_F(Edit, DrawingPropertiesAndTheNewDrawing)
 }
 
 } // namespace
+
+namespace {
+
+// What a new user met: a midpoint on a point already on its line (held where it was made,
+// a repetition where it goes), a parallel that shrank the line already right, a deletion
+// that cut a line off the pivot it was tied to through the deleted line's end.
+TEST_F(Edit, RepetitionsFoundWhereTheSketchGoesAndDeletionKeepsTies)
+{
+    const auto a = ed.addLine({0, 0}, {}, {100, 0}, {});
+    ASSERT_TRUE(a);
+    const auto p = ed.addPoint({30, 0}, ed.snap({30, 0.2}, 1));
+    ASSERT_EQ(relations("onLine"), 1);
+    const QByteArray before = file();
+    EXPECT_FALSE(ed.addRelation("midpoint", {p, a}));
+    EXPECT_TRUE(ed.message().contains("Point sur ligne")) << ed.message().toStdString();
+    EXPECT_EQ(file(), before);
+
+    const auto b = ed.addLine({0, 40}, {}, {60, 90}, {});
+    ASSERT_TRUE(ed.addRelation("parallel", {a, b})) << ed.message().toStdString();
+    EXPECT_NEAR(length(a), 100, 1e-7);  // the horizontal line kept its length
+    EXPECT_NEAR(length(b), std::hypot(60, 50), 1e-7);
+    EXPECT_NEAR(point(segment(b).p1).y, point(segment(b).p2).y, 1e-7);
+
+    // A rocker ending on a fixed pivot C, and a base line snapped onto the rocker's end.
+    const auto c = ed.addPoint({200, 120});
+    ASSERT_TRUE(ed.setFixed(c, true));
+    const auto rocker = ed.addLine({230, 180}, {}, {}, ed.snap({200, 120}, 0.5));
+    const auto base = ed.addLine({}, onPoint("O"), {}, ed.snap(at(segment(rocker).p2), 0.5), true);
+    ASSERT_TRUE(rocker && base);
+    const int dof = ed.freedom().degrees;
+    doc.select({host::selSketchSegment, rocker, -1}, false);
+    ASSERT_TRUE(ed.deleteSelection());
+    // The base line is still tied to C: the rocker's own freedom went with it, nothing else.
+    EXPECT_EQ(ed.freedom().degrees, dof - 2);
+    EXPECT_EQ(at(segment(base).p2), at(doc.find(c)->point()->id));
+}
+
+} // namespace

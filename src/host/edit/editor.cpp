@@ -20,7 +20,20 @@ bool Editor::step(const QString& label, const std::function<bool()>& change)
     message_.clear();
     Snapshot before = doc_.snapshot();
     const bool wasModified = doc_.modified();
-    if (!change()) {
+    const int redundant = redundancy();
+    // An edit may hold where it was made and only repeat the sketch where the sketch had to
+    // go for it (a midpoint on a point already on the line): checked where it went.
+    auto worse = [&] {
+        if (redundancy() <= redundant) return false;
+        SketchEngine& e = engine();
+        const SketchIndex& ix = e.index();
+        const std::vector<double> x = e.params();
+        const std::vector<Constraint> cons = namedConstraints(ix, x.data());
+        const QString names = conflictNames(conflicting(ix, cons, x.data()), cons);
+        return !refuse("« " + label + " » répète ce que l'esquisse dit déjà ou la contredit" +
+                       (names.isEmpty() ? QString() : " : " + names) + ". Rien n'a été changé.");
+    };
+    if (!change() || worse()) {
         doc_.restore(before);
         doc_.setModified(wasModified);
         doc_.redraw();
@@ -32,6 +45,14 @@ bool Editor::step(const QString& label, const std::function<bool()>& change)
     doc_.touch();
     doc_.redraw();
     return true;
+}
+
+int Editor::redundancy()
+{
+    SketchEngine& e = engine();
+    const SketchIndex& ix = e.index();
+    const std::vector<double> x = e.params();
+    return drawing::redundancy(ix, sketchConstraints(ix, sketch(), x.data()), x.data());
 }
 
 bool Editor::undo()
@@ -80,8 +101,12 @@ Snap Editor::snap(QPointF p, double tolerance, const QStringList& ignore)
     const Sketch& sk = sketch();
     for (const auto& pt : sk.points) {
         if (ignore.contains(pt.id)) continue;
+        // Of points drawn on one another, the fixed one, else the first drawn: what the
+        // others are tied to.
         const double d = QLineF(p, QPointF(pt.x, pt.y)).length();
-        if (d <= bestD) bestD = d, best = {Snap::OnPoint, pt.id, QPointF(pt.x, pt.y)};
+        const bool closer = best.kind != Snap::OnPoint ? d <= bestD : d < bestD - 1e-9;
+        const bool asNearButFixed = best.kind == Snap::OnPoint && std::abs(d - bestD) <= 1e-9 && pt.fixed;
+        if (closer || asNearButFixed) bestD = d, best = {Snap::OnPoint, pt.id, QPointF(pt.x, pt.y)};
     }
     if (best.kind == Snap::OnPoint) return best;
     auto pointAt = [&](const QString& id) {
@@ -350,9 +375,25 @@ bool Editor::addRelation(const QString& t, const std::vector<std::uint64_t>& sel
 
 QString Editor::displayName(const QString& id)
 {
+    // A marker's text; a line by its ends; else what the entity is.
     for (const auto& n : sketch().notes)
         if (n.attachedTo == id && !n.text.trimmed().isEmpty()) return n.text.trimmed();
-    return id;
+    for (const auto& s : sketch().segments) {
+        if (s.id != id) continue;
+        auto marker = [&](const QString& p) -> QString {
+            for (const auto& n : sketch().notes)
+                if (n.attachedTo == p && !n.text.trimmed().isEmpty()) return n.text.trimmed();
+            return {};
+        };
+        const QString a = marker(s.p1), b = marker(s.p2);
+        const QString kind = s.kind == SegmentKind::Line     ? "ligne"
+                             : s.kind == SegmentKind::Circle ? "cercle"
+                             : s.kind == SegmentKind::Arc    ? "arc"
+                                                             : "spline";
+        if (s.kind == SegmentKind::Line && !a.isEmpty() && !b.isEmpty()) return kind + " " + a + b;
+        return kind + " " + id;
+    }
+    return "point " + id;
 }
 
 std::vector<Constraint> Editor::namedConstraints(const SketchIndex& ix, const double* x)
@@ -443,7 +484,30 @@ bool Editor::satisfy(const QString& what)
     const std::vector<double> before = x;
     const std::vector<Constraint> cons = namedConstraints(ix, x.data());
     const QString change = what.isEmpty() ? QString("Cette modification") : what;
-    if (!relax(ix, cons, x))
+    // Lines keep their lengths and circles their radii where the sketch lets them: a
+    // relation turns the lines it relates rather than shrinking them.
+    std::vector<Constraint> holds;
+    for (const auto& s : sketch().segments) {
+        Constraint h;
+        if (s.kind == SegmentKind::Line) {
+            h.type = CType::PtPtDistance;
+            h.p = ix.pointIndex(s.p1);
+            h.q = ix.pointIndex(s.p2);
+            h.value = std::hypot(x[2 * h.p] - x[2 * h.q], x[2 * h.p + 1] - x[2 * h.q + 1]);
+        } else if (s.kind == SegmentKind::Circle || s.kind == SegmentKind::Arc) {
+            h.type = CType::Radius;
+            h.r1 = ix.round(s.id);
+            h.value = roundRadius(ix, h.r1, x.data());
+        } else {
+            continue;
+        }
+        if (h.value > 1e-6) holds.push_back(h);
+    }
+    std::vector<Constraint> held = cons;
+    for (int k : independent(ix, cons, holds, x.data())) held.push_back(holds[k]);
+    if (held.size() > cons.size() && relax(ix, held, x)) {
+        // x holds them all
+    } else if (!relax(ix, cons, x))
         return refuse(change + " ne peut pas être satisfaite avec le reste de l'esquisse. Rien n'a été changé.");
     // A sketch that holds only by shrinking a line or a circle to nothing contradicts itself
     // (two lines both parallel and perpendicular).
@@ -465,7 +529,9 @@ bool Editor::satisfy(const QString& what)
     if (const QString gone = collapsed(); !gone.isEmpty()) {
         // What depends on what where the sketch would go, and what holds the entity that
         // would shrink.
-        QStringList names = conflictNames(conflicting(ix, cons, x.data()), cons).split(", ", Qt::SkipEmptyParts);
+        QStringList names;
+        for (int i : conflicting(ix, cons, x.data()))
+            if (i >= 0 && i < int(cons.size()) && !names.contains(cons[i].label)) names << cons[i].label;
         const auto& rels = sketch().relations;
         for (size_t i = 0; i + (what.isEmpty() ? 0 : 1) < rels.size(); ++i) {
             if (!rels[i].refs.contains(gone)) continue;

@@ -167,7 +167,12 @@ private:
     bool satisfy(const QString& what = {});
     QString snapPoint(QPointF p, const Snap& s);  // a new point, related to what it snapped to
     bool ensureLayer(const QString& name);
+    int redundancy();  // equations of the edited sketch that repeat others
     void widenDeletion();
+    // Points tied together by coincident relations (groups of three or more), and the ties
+    // made again between those still there when a point of the group went.
+    static std::vector<std::vector<QString>> coincidentGroups(const Sketch& sk);
+    void relink(int view, const std::vector<std::vector<QString>>& before);
     QString conflictNames(const std::vector<int>& which, const std::vector<Constraint>& cons) const;
 
     DrawingDoc& doc_;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace drawing {
@@ -99,7 +101,12 @@ std::uint64_t Editor::addDimension(const std::vector<std::uint64_t>& selection, 
         });
         if (ids.size() == 1) d.of = ids[0];
         else d.between = ids;
+        // Geometry dimensions go on their layer while the schema's is current.
         d.layer = doc_.model().currentLayer;
+        const QString* schema = doc_.model().property("CALSCHEMDEFAUT");
+        if ((d.layer == prepared::kSchema || (schema && d.layer == *schema)) &&
+            doc_.model().layerIndex(prepared::kGeometry) >= 0)
+            d.layer = prepared::kGeometry;
         d.colour = layerColour(doc_.model(), d.layer);
         d.at = at;
         d.decimals = kind == DimKind::Angular ? 1 : 2;
@@ -327,10 +334,66 @@ bool Editor::deleteSelection()
         }
         std::erase_if(doc_.selection(), [](const Selected& s) { return s.type == selRelationType; });
         widenDeletion();
+        // Points that were one through a point that goes stay one.
+        std::map<int, std::vector<std::vector<QString>>> groups;
+        for (int v = -1; v < int(doc_.model().views.size()); ++v) groups[v] = coincidentGroups(doc_.sketch(v));
         if (!doc_.selection().empty()) any |= doc_.deleteSelection();
+        for (auto& [v, list] : groups) relink(v, list);
         doc_.clearSelection();
         return any || refuse("Rien à supprimer dans la sélection.");
     });
+}
+
+std::vector<std::vector<QString>> Editor::coincidentGroups(const Sketch& sk)
+{
+    std::map<QString, QString> up;
+    std::function<QString(const QString&)> root = [&](const QString& p) {
+        auto it = up.find(p);
+        if (it == up.end() || it->second == p) return p;
+        return it->second = root(it->second);
+    };
+    for (const auto& r : sk.relations)
+        if (r.type == "coincident") up[root(r.refs[0])] = root(r.refs[1]);
+    std::map<QString, std::vector<QString>> byRoot;
+    for (const auto& p : sk.points)
+        if (up.count(p.id)) byRoot[root(p.id)].push_back(p.id);
+    std::vector<std::vector<QString>> out;
+    for (auto& [r, members] : byRoot)
+        if (members.size() > 2) out.push_back(members);
+    return out;
+}
+
+void Editor::relink(int view, const std::vector<std::vector<QString>>& before)
+{
+    Sketch& sk = doc_.sketch(view);
+    std::set<QString> alive;
+    for (const auto& p : sk.points) alive.insert(p.id);
+    auto together = [&](const QString& a, const QString& b) {
+        for (const auto& g : coincidentGroups(sk))
+            if (std::count(g.begin(), g.end(), a) && std::count(g.begin(), g.end(), b)) return true;
+        for (const auto& r : sk.relations)
+            if (r.type == "coincident" && r.refs.contains(a) && r.refs.contains(b)) return true;
+        return false;
+    };
+    bool changed = false;
+    for (const auto& g : before) {
+        QString first;
+        for (const QString& p : g) {
+            if (!alive.count(p)) continue;
+            if (first.isEmpty()) {
+                first = p;
+                continue;
+            }
+            if (together(first, p)) continue;
+            Relation r;
+            r.type = "coincident";
+            r.refs = {first, p};
+            r.serial = doc_.model().nextSerial++;
+            sk.relations.push_back(r);
+            changed = true;
+        }
+    }
+    if (changed) doc_.structureChanged(view);
 }
 
 void Editor::widenDeletion()

@@ -177,6 +177,52 @@ std::vector<int> pinDependence(const SketchIndex& ix, const std::vector<Constrai
     return dependentRows(J, m, owner, int(cons.size()));
 }
 
+std::vector<int> independent(const SketchIndex& ix, const std::vector<Constraint>& cons,
+                             const std::vector<Constraint>& extras, const double* x)
+{
+    int n = 0;
+    const std::vector<int> col = columns(ix, &n);
+    std::vector<Constraint> all = cons;
+    all.insert(all.end(), extras.begin(), extras.end());
+    Eigen::MatrixXd J;
+    Eigen::VectorXd r;
+    std::vector<int> owner;
+    jacobian(ix, all, x, col, n, J, r, &owner);
+    // Gram-Schmidt over the rows in order: the sketch's own first, then each extra kept
+    // when it adds a direction of its own.
+    std::vector<Eigen::VectorXd> basis;
+    auto adds = [&](Eigen::VectorXd v, bool keep) {
+        const double norm = v.norm();
+        if (!(norm > 0)) return false;
+        for (const auto& b : basis) v -= b.dot(v) * b;
+        if (!(v.norm() > 1e-8 * norm)) return false;
+        if (keep) basis.push_back(v.normalized());
+        return true;
+    };
+    std::vector<int> kept;
+    for (int row = 0; row < J.rows(); ++row) {
+        const int k = owner[row];
+        if (k < int(cons.size())) {
+            adds(J.row(row).transpose(), true);
+            continue;
+        }
+        if (adds(J.row(row).transpose(), true)) kept.push_back(k - int(cons.size()));
+    }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    return kept;
+}
+
+int redundancy(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x)
+{
+    int n = 0;
+    const std::vector<int> col = columns(ix, &n);
+    Eigen::MatrixXd J;
+    Eigen::VectorXd r;
+    jacobian(ix, cons, x, col, n, J, r);
+    return int(J.rows()) - rankOf(J);
+}
+
 std::vector<int> conflicting(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x)
 {
     int n = 0;

@@ -28,6 +28,14 @@ std::vector<int> dependence(const SketchIndex& ix, const std::vector<Constraint>
 std::vector<int> pinDependence(const SketchIndex& ix, const std::vector<Constraint>& cons, int point,
                                const double* x);
 
+// Of `extras`, in order, those that say something the constraints and the extras kept
+// before them do not (at x).
+std::vector<int> independent(const SketchIndex& ix, const std::vector<Constraint>& cons,
+                             const std::vector<Constraint>& extras, const double* x);
+
+// How many of the sketch's equations say again what the others say, at x (0: none).
+int redundancy(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x);
+
 // The constraints that depend on one another at x (a singular place of the sketch).
 std::vector<int> conflicting(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x);
 

@@ -158,6 +158,9 @@ void EditorUi::attach(SheetView* view)
     connect(&t, &SketchTools::refused, this, [this](const QString& m) {
         if (hooks_.message) hooks_.message(m);
     });
+    connect(&t, &SketchTools::promptChanged, this, [this, view] {
+        if (hooks_.activeView() == view) prompt_->setText(view->tools().prompt());
+    });
     connect(&t, &SketchTools::toolChanged, this, [this, view] {
         if (hooks_.activeView() == view) refresh();
     });

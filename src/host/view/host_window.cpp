@@ -45,6 +45,7 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     side_ = new QTabWidget(splitter_);
     side_->setObjectName("PanneauLateral");
     side_->setDocumentMode(true);
+    side_->setTabPosition(QTabWidget::West);  // three tabs in the tree's width
     tree_ = new QTreeWidget;
     tree_->setObjectName("ArbreCreation");
     tree_->setHeaderHidden(true);

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,12 +274,14 @@ LayersPanel::LayersPanel(QObject*)
     form->addRow("Style", style_);
     form->addRow("Épaisseur", thickness_);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QGridLayout;
+    int placed = 0;
     auto button = [&](const char* text, const char* name, const char* tip) {
         auto* b = new QPushButton(text);
         b->setObjectName(name);
         b->setToolTip(tip);
-        buttons->addWidget(b);
+        buttons->addWidget(b, placed / 2, placed % 2);
+        ++placed;
         return b;
     };
     QPushButton* add = button("Nouveau", "calqueNouveau", "Créer un calque du nom tapé");

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QShortcut>
+
+#include <utility>
 #include <QWidget>
 
 #include <cmath>
@@ -287,7 +290,7 @@ bool SketchTools::key(int k)
 {
     if (k != Qt::Key_Escape) return false;
     if (inline_) {
-        closeInline();
+        closeInline(true);
         return true;
     }
     if (!clicks_.empty()) {
@@ -330,6 +333,12 @@ void SketchTools::placeDimension(QPointF at, const QTransform& t)
     doc_->clearSelection();
     doc_->select({host::selDimension, d, doc_->editedView()}, false);
     editDimension(d, t);
+    inlineCancel_ = [this] {
+        Editor undo = editor();
+        undo.undo();
+        emit changed();
+        view_->update();
+    };
 }
 
 void SketchTools::editDimension(std::uint64_t serial, const QTransform& t)
@@ -358,16 +367,11 @@ void SketchTools::editDimension(std::uint64_t serial, const QTransform& t)
         double v = loc.toDouble(value, &ok);
         if (!ok) v = QString(value).replace(',', '.').toDouble(&ok);
         Editor e = editor();
-        if (!value.isEmpty() && !ok && text.indexOf('=') < 0) {
-            name = value;  // a name alone
-            ok = false;
-            value.clear();
-        }
         bool done = true;
         if (name != l->dimension()->name) done = e.rename(serial, name);
         if (done && !value.isEmpty()) {
             if (!ok) {
-                emit refused("« " + value + " » n'est pas un nombre.");
+                emit refused("« " + value + " » n'est pas un nombre (tapez « nom = valeur » pour renommer la cote).");
                 return;
             }
             const Located* now = doc_->find(serial);
@@ -399,17 +403,27 @@ void SketchTools::askText(QPointF at, const QString& placeholder, std::function<
         const QString text = le->text();
         le->deleteLater();
         if (inline_ == le) inline_ = nullptr;
+        inlineCancel_ = nullptr;
+        view_->setFocus();
         done(text);
+        emit promptChanged();
     });
-    emit status("Tapez puis validez par Entrée (Échap : abandonner).");
+    le->setToolTip("Entrée : valider ; Échap : abandonner");
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), le, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { closeInline(true); });
 }
 
-void SketchTools::closeInline()
+void SketchTools::closeInline(bool abandon)
 {
     if (!inline_) return;
     inline_->deleteLater();
     inline_ = nullptr;
     view_->setFocus();
+    // A dimension just placed and abandoned with Escape goes away; left otherwise, it
+    // keeps the value it measured.
+    auto cancel = std::exchange(inlineCancel_, nullptr);
+    if (abandon && cancel) cancel();
+    emit promptChanged();
 }
 
 std::vector<SketchTools::Glyph> SketchTools::glyphs(const QTransform& t)
@@ -482,6 +496,17 @@ void SketchTools::paint(QPainter& p, const QTransform& t)
     for (const QString& id : movable_)
         for (const auto& pt : doc_->sketch(doc_->editedView()).points)
             if (pt.id == id) p.drawEllipse(toDevice({pt.x, pt.y}, t), 4, 4);
+
+    // Fixed points: a small ground mark under them.
+    p.setPen(QPen(kGlyph, 1.2));
+    for (const auto& pt : doc_->sketch(doc_->editedView()).points) {
+        if (!pt.fixed) continue;
+        const QPointF c = toDevice({pt.x, pt.y}, t);
+        p.drawLine(c, c + QPointF(-5, 8));
+        p.drawLine(c, c + QPointF(5, 8));
+        p.drawLine(c + QPointF(-7, 8), c + QPointF(7, 8));
+        for (int k = -6; k <= 4; k += 3) p.drawLine(c + QPointF(k, 11), c + QPointF(k + 3, 8));
+    }
 
     // What is being drawn.
     if (drawingTool(tool_) && cursorKnown_) {

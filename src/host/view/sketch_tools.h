@@ -73,6 +73,7 @@ signals:
     void status(const QString& text);        // a notice for the status bar
     void refused(const QString& message);    // a refusal for a message box
     void toolChanged();
+    void promptChanged();                    // the status bar shows the tool's prompt again
 
 private:
     Editor editor() { return Editor(*doc_); }
@@ -83,7 +84,7 @@ private:
     void clickSelect(QPointF at, Qt::KeyboardModifiers m, const QTransform& t);
     void placeDimension(QPointF at, const QTransform& t);
     void askText(QPointF at, const QString& placeholder, std::function<void(const QString&)> done);
-    void closeInline();
+    void closeInline(bool abandon = false);
     void rubberSelect(const QRectF& device, bool add, const QTransform& t);
 
     std::shared_ptr<DrawingDoc> doc_;
@@ -101,6 +102,7 @@ private:
     bool banding_ = false;
     QPointF bandFrom_, bandTo_;
     QWidget* inline_ = nullptr;
+    std::function<void()> inlineCancel_;  // what Escape in the inline editor undoes
     bool showRelations_ = true;
     // What can still move, worked out again when the drawing changes.
     std::uint64_t freedomAt_ = ~0ull;

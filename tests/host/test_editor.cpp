@@ -355,3 +355,30 @@ TEST_F(Edit, RepetitionsFoundWhereTheSketchGoesAndDeletionKeepsTies)
 }
 
 } // namespace
+
+// An angle between two lines whose ends are all fixed: driven, it holds where it is and is
+// refused anywhere else, without the solver falling over its empty set of unknowns.
+TEST(FixedLines, AnAngleThatNothingCanMoveIsRefusedNotACrash)
+{
+    Document d = Editor::newDrawing();
+    Sketch& sk = d.sheet;
+    for (auto [id, x, y] : {std::tuple{"C", 200.0, 120.0}, {"D", 120.0, 200.0}}) {
+        Point p;
+        p.id = id, p.x = x, p.y = y, p.fixed = true, p.serial = d.nextSerial++;
+        sk.points.push_back(p);
+    }
+    for (auto [id, to] : {std::pair{"OC", "C"}, {"OD", "D"}}) {
+        Segment s;
+        s.id = id, s.p1 = "O", s.p2 = to, s.serial = d.nextSerial++;
+        sk.segments.push_back(s);
+    }
+    Dimension a;
+    a.name = "A1", a.kind = DimKind::Angular, a.between = {"OC", "OD"}, a.serial = d.nextSerial++;
+    sk.dimensions.push_back(a);
+    DrawingDoc doc(std::move(d), {});
+    const std::uint64_t serial = doc.model().sheet.dimensions[0].serial;
+    doc.setDriving(*doc.find(serial), true);
+    EXPECT_TRUE(doc.write(*doc.find(serial), 90));
+    EXPECT_FALSE(doc.write(*doc.find(serial), 45));
+    EXPECT_NEAR(doc.value(*doc.find(serial)), 90, 1e-9);
+}

@@ -254,19 +254,16 @@ Ptr<host::Document> DrawingHost::open(const QString& path, QString* error)
         if (error) *error = file.lastError();
         return nullptr;
     }
-    auto d = std::make_shared<DrawingDoc>(std::move(*model), path);
-    d->setReferenceSolver(referenceSolver_);
-    docs_.push_back(d);
-    active_ = d;
-    auto h = handle(d);
-    documentsChanged();
-    activeChanged();
-    return h;
+    return adopt(std::make_shared<DrawingDoc>(std::move(*model), path));
 }
 
 Ptr<host::Document> DrawingHost::create(Document model)
 {
-    auto d = std::make_shared<DrawingDoc>(std::move(model), QString());
+    return adopt(std::make_shared<DrawingDoc>(std::move(model), QString()));
+}
+
+Ptr<host::Document> DrawingHost::adopt(std::shared_ptr<DrawingDoc> d)
+{
     d->setReferenceSolver(referenceSolver_);
     docs_.push_back(d);
     active_ = d;

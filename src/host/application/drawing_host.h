@@ -77,6 +77,8 @@ public:
 
 private:
     DrawingHost() = default;
+    // A document opened or made: kept, made active, its handle returned.
+    host::Ptr<host::Document> adopt(std::shared_ptr<DrawingDoc> d);
     void activeChanged();
 
     QString revision_ = "16.2.0";

@@ -177,6 +177,19 @@ QString Editor::snapPoint(QPointF p, const Snap& s)
     return id;
 }
 
+std::uint64_t Editor::newSegment(SegmentKind kind, const QString& centre, const QString& p1, const QString& p2,
+                                 double radius, bool construction)
+{
+    Segment s;
+    s.kind = kind;
+    s.centre = centre;
+    s.p1 = p1;
+    s.p2 = p2;
+    s.radius = radius;
+    s.construction = construction;
+    return doc_.newSegment(std::move(s));
+}
+
 std::uint64_t Editor::addPoint(QPointF p, const Snap& s)
 {
     std::uint64_t made = 0;
@@ -204,12 +217,7 @@ std::uint64_t Editor::addLine(QPointF a, const Snap& sa, QPointF b, const Snap& 
         if (p1.isEmpty()) return false;
         const QString p2 = snapPoint(pb, sb);
         if (p2.isEmpty()) return false;
-        Segment s;
-        s.kind = SegmentKind::Line;
-        s.p1 = p1;
-        s.p2 = p2;
-        s.construction = construction;
-        made = doc_.newSegment(std::move(s));
+        made = newSegment(SegmentKind::Line, {}, p1, p2, 0, construction);
         const QString id = idOf(made);
         // Straightened by a relation, unless the sketch already holds it so.
         if (dir && !relate(dir == 1 ? "horizontal" : "vertical", {id}, 1, true)) return false;
@@ -224,11 +232,7 @@ std::uint64_t Editor::addCircle(QPointF c, const Snap& sc, double radius)
         if (!(radius > 1e-6) || !std::isfinite(radius)) return refuse("Un cercle doit avoir un rayon.");
         const QString centre = snapPoint(c, sc);
         if (centre.isEmpty()) return false;
-        Segment s;
-        s.kind = SegmentKind::Circle;
-        s.centre = centre;
-        s.radius = radius;
-        made = doc_.newSegment(std::move(s));
+        made = newSegment(SegmentKind::Circle, centre, {}, {}, radius);
         return satisfy();
     }) ? made : 0;
 }
@@ -252,12 +256,7 @@ std::uint64_t Editor::addArc(QPointF c, const Snap& sc, QPointF start, const Sna
         if (p1.isEmpty()) return false;
         const QString p2 = snapPoint(pe, se);
         if (p2.isEmpty()) return false;
-        Segment s;
-        s.kind = SegmentKind::Arc;
-        s.centre = centre;
-        s.p1 = p1;
-        s.p2 = p2;
-        made = doc_.newSegment(std::move(s));
+        made = newSegment(SegmentKind::Arc, centre, p1, p2);
         return satisfy();
     }) ? made : 0;
 }
@@ -345,12 +344,7 @@ bool Editor::addRelation(const QString& t, const std::vector<std::uint64_t>& sel
         }
         if ((t == "horizontal" || t == "vertical") && r.points.size() == 2) {
             // Two points level or plumb: a construction line between them carries it.
-            Segment s;
-            s.kind = SegmentKind::Line;
-            s.p1 = r.points[0];
-            s.p2 = r.points[1];
-            s.construction = true;
-            const QString id = idOf(doc_.newSegment(std::move(s)));
+            const QString id = idOf(newSegment(SegmentKind::Line, {}, r.points[0], r.points[1], 0, true));
             return relate(t, {id}) && satisfy();
         }
         if (t == "horizontal" || t == "vertical") {

@@ -165,7 +165,11 @@ private:
     // Every relation and driving dimension holds again, the geometry moved by the least;
     // refused when it cannot, `what` naming the change in the message.
     bool satisfy(const QString& what = {});
-    QString snapPoint(QPointF p, const Snap& s);  // a new point, related to what it snapped to
+    QString snapPoint(QPointF p, const Snap& s);
+    std::uint64_t newSegment(SegmentKind kind, const QString& centre, const QString& p1, const QString& p2,
+                             double radius = 0, bool construction = false);
+    // A marker: a note on its layer, attached to a point or a segment.
+    std::uint64_t addMarker(const QString& layer, const QString& text, const QString& attachedTo, QPointF at);  // a new point, related to what it snapped to
     bool ensureLayer(const QString& name);
     int redundancy();  // equations of the edited sketch that repeat others
     void widenDeletion();

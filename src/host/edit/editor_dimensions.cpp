@@ -258,15 +258,20 @@ std::uint64_t Editor::addPointMarker(std::uint64_t point, const QString& text)
         }
     const QString id = l->point()->id;
     const QPointF at = doc_.sketchToSheet(l->view, QPointF(l->point()->x, l->point()->y));
+    return addMarker(prepared::kPointMarkers, name, id, at);
+}
+
+std::uint64_t Editor::addMarker(const QString& layer, const QString& text, const QString& attachedTo, QPointF at)
+{
     std::uint64_t made = 0;
-    const bool ok = step("Repère " + name, [&] {
-        if (!ensureLayer(prepared::kPointMarkers)) return false;
+    const bool ok = step("Repère " + text, [&] {
+        if (!ensureLayer(layer)) return false;
         Note n;
-        n.text = name;
-        n.layer = prepared::kPointMarkers;
+        n.text = text;
+        n.layer = layer;
         n.colour = layerColour(doc_.model(), n.layer);
         n.at = at;
-        n.attachedTo = id;
+        n.attachedTo = attachedTo;
         n.serial = made = doc_.model().nextSerial++;
         sketch().notes.push_back(n);
         doc_.structureChanged(doc_.editedView());
@@ -287,22 +292,7 @@ std::uint64_t Editor::addPartMarker(std::uint64_t segment, const QString& text, 
         message_ = "Un repère de pièce doit avoir un nom.";
         return 0;
     }
-    const QString id = l->segment()->id;
-    std::uint64_t made = 0;
-    const bool ok = step("Repère " + name, [&] {
-        if (!ensureLayer(prepared::kPartMarkers)) return false;
-        Note n;
-        n.text = name;
-        n.layer = prepared::kPartMarkers;
-        n.colour = layerColour(doc_.model(), n.layer);
-        n.at = at;
-        n.attachedTo = id;
-        n.serial = made = doc_.model().nextSerial++;
-        sketch().notes.push_back(n);
-        doc_.structureChanged(doc_.editedView());
-        return true;
-    });
-    return ok ? made : 0;
+    return addMarker(prepared::kPartMarkers, name, l->segment()->id, at);
 }
 
 bool Editor::setNoteText(std::uint64_t serial, const QString& text)

@@ -202,12 +202,13 @@ bool Editor::setProperties(const DrawingProperties& p)
         Document& d = doc_.model();
         for (const auto& [k, v] : values) setProperty(d, k, v);
         setProperty(d, "CALSCHEMDEFAUT", p.defaultLayer);
-        for (const auto& [name, text] : p.descriptions) {
-            if (text.trimmed().isEmpty()) {
-                std::erase_if(d.properties, [&](const auto& kv) { return kv.first == "CVAR-" + name; });
+        for (const auto& description : p.descriptions) {
+            const QString key = "CVAR-" + description.first;
+            if (description.second.trimmed().isEmpty()) {
+                std::erase_if(d.properties, [&](const auto& kv) { return kv.first == key; });
                 continue;
             }
-            setProperty(d, "CVAR-" + name, text.trimmed());
+            setProperty(d, key, description.second.trimmed());
         }
         return true;
     });

@@ -54,6 +54,30 @@ void jacobian(const SketchIndex& ix, const std::vector<Constraint>& cons, const 
     }
 }
 
+// The constraints owning rows that combine linearly (the left kernel of J): of the first
+// `before` rows, those in a combination that takes one of the rows after them; all of them
+// when there is no row after.
+std::vector<int> combined(const Eigen::MatrixXd& J, const std::vector<int>& owner, int before)
+{
+    std::vector<int> out;
+    Eigen::FullPivLU<Eigen::MatrixXd> lu(J.transpose());
+    lu.setThreshold(kRankThreshold);
+    if (int(lu.rank()) == J.rows()) return out;
+    const Eigen::MatrixXd K = lu.kernel();
+    for (int k = 0; k < K.cols(); ++k) {
+        const double big = K.col(k).cwiseAbs().maxCoeff();
+        if (!(big > 0)) continue;
+        bool takesLater = before == J.rows();
+        for (int row = before; row < J.rows(); ++row) takesLater |= std::abs(K(row, k)) > 1e-7 * big;
+        if (!takesLater) continue;
+        for (int row = 0; row < before; ++row)
+            if (std::abs(K(row, k)) > 1e-7 * big && std::find(out.begin(), out.end(), owner[row]) == out.end())
+                out.push_back(owner[row]);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 int rankOf(const Eigen::MatrixXd& J)
 {
     if (J.rows() == 0 || J.cols() == 0) return 0;
@@ -120,22 +144,8 @@ std::vector<int> dependentRows(const Eigen::MatrixXd& J, int mOld, const std::ve
 {
     const int added = int(J.rows()) - mOld;
     if (rankOf(J) == rankOf(J.topRows(mOld)) + added) return {};
-    // The rows that combine into the new ones: the left kernel of the Jacobian.
-    std::vector<int> out;
-    Eigen::FullPivLU<Eigen::MatrixXd> lu(J.transpose());
-    lu.setThreshold(kRankThreshold);
-    const Eigen::MatrixXd K = lu.kernel();
-    for (int k = 0; k < K.cols(); ++k) {
-        const double big = K.col(k).cwiseAbs().maxCoeff();
-        if (!(big > 0)) continue;
-        bool touchesNew = false;
-        for (int row = mOld; row < J.rows(); ++row) touchesNew |= std::abs(K(row, k)) > 1e-7 * big;
-        if (!touchesNew) continue;
-        for (int row = 0; row < mOld; ++row)
-            if (std::abs(K(row, k)) > 1e-7 * big && std::find(out.begin(), out.end(), owner[row]) == out.end())
-                out.push_back(owner[row]);
-    }
-    std::sort(out.begin(), out.end());
+    // The rows that combine into the new ones.
+    std::vector<int> out = combined(J, owner, mOld);
     // A constraint that says nothing at all (a point on a line of zero length) depends on
     // no other: reported by itself.
     if (out.empty()) out.push_back(fallback);
@@ -231,21 +241,8 @@ std::vector<int> conflicting(const SketchIndex& ix, const std::vector<Constraint
     Eigen::VectorXd r;
     std::vector<int> owner;
     jacobian(ix, cons, x, col, n, J, r, &owner);
-    std::vector<int> out;
-    if (J.rows() == 0) return out;
-    Eigen::FullPivLU<Eigen::MatrixXd> lu(J.transpose());
-    lu.setThreshold(kRankThreshold);
-    const Eigen::MatrixXd K = lu.kernel();
-    if (int(lu.rank()) == J.rows()) return out;
-    for (int k = 0; k < K.cols(); ++k) {
-        const double big = K.col(k).cwiseAbs().maxCoeff();
-        if (!(big > 0)) continue;
-        for (int row = 0; row < J.rows(); ++row)
-            if (std::abs(K(row, k)) > 1e-7 * big && std::find(out.begin(), out.end(), owner[row]) == out.end())
-                out.push_back(owner[row]);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+    if (J.rows() == 0) return {};
+    return combined(J, owner, int(J.rows()));
 }
 
 bool relax(const SketchIndex& ix, const std::vector<Constraint>& cons, std::vector<double>& x)

@@ -92,6 +92,9 @@ bool Newton::solve(const SketchIndex& ix, const std::vector<Constraint>& cons, c
     hard_ = false;
     const int n = int(unknowns.size());
     Columns columns(*this, ix, cons, which, unknowns);
+    // Nothing can move (an angle between two fixed lines): the constraints hold as they
+    // stand or not at all.
+    if (n == 0) return evaluate(ix, cons, which, x, false) <= tolerance;
 
     start_.resize(n);
     for (int i = 0; i < n; ++i) start_[i] = x[unknowns[i]];

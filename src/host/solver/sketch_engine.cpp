@@ -2,6 +2,7 @@
 #include "solver.h"
 
 #include "decompose.h"
+#include "freedom.h"
 
 #include <Eigen/Dense>
 
@@ -127,13 +128,7 @@ QStringList SketchEngine::settle()
 {
     const SketchIndex& ix = index();
     std::vector<double> x = params();
-    std::vector<Constraint> cons;
-    arcConstraints(ix, cons);
-    Constraint c;
-    for (const auto& r : sk_.relations)
-        if (relationConstraint(ix, r, c)) cons.push_back(c);
-    for (const auto& d : sk_.dimensions)
-        if (d.driving && dimensionConstraint(ix, d, d.value, x.data(), c)) cons.push_back(c);
+    const std::vector<Constraint> cons = sketchConstraints(ix, sk_, x.data());
     if (cons.empty()) return {};
 
     // Each independent part of the sketch on its own, so that every fault is named.

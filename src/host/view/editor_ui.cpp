@@ -20,6 +20,8 @@ namespace drawing {
 
 namespace {
 
+const QString kLockedMessage = "Le dessin ne peut pas être modifié pendant l'animation ou le calcul.";
+
 struct ToolEntry {
     Tool tool;
     const char* name;    // object name
@@ -184,24 +186,25 @@ void EditorUi::setTool(Tool t)
 {
     SheetView* v = hooks_.activeView();
     if (!v) return;
-    if (t != Tool::Select && locked()) {
-        if (hooks_.message) hooks_.message("Le dessin ne peut pas être modifié pendant l'animation ou le calcul.");
-        t = Tool::Select;
-    }
+    if (t != Tool::Select && refusedWhileLocked()) t = Tool::Select;
     // The dimension tool starts from the selection when it fits; other tools start afresh.
     if (t != Tool::Dimension && t != Tool::Select) v->document()->clearSelection();
     v->tools().setTool(t);
     refresh();
 }
 
+bool EditorUi::refusedWhileLocked()
+{
+    if (!locked()) return false;
+    if (hooks_.message) hooks_.message(kLockedMessage);
+    return true;
+}
+
 void EditorUi::run(const std::function<bool(Editor&)>& edit)
 {
     SheetView* v = hooks_.activeView();
     if (!v) return;
-    if (locked()) {
-        if (hooks_.message) hooks_.message("Le dessin ne peut pas être modifié pendant l'animation ou le calcul.");
-        return;
-    }
+    if (refusedWhileLocked()) return;
     Editor e(*v->document());
     const bool ok = edit(e);
     if (!ok && !e.message().isEmpty() && hooks_.message) hooks_.message(e.message());
@@ -259,10 +262,7 @@ void EditorUi::drawingProperties()
 {
     SheetView* v = hooks_.activeView();
     if (!v) return;
-    if (locked()) {
-        if (hooks_.message) hooks_.message("Le dessin ne peut pas être modifié pendant l'animation ou le calcul.");
-        return;
-    }
+    if (refusedWhileLocked()) return;
     Editor e(*v->document());
     DrawingPropertiesDialog dialog(e.properties(), v->document()->model(), window_);
     while (dialog.exec() == QDialog::Accepted) {

@@ -55,6 +55,7 @@ public:
 
 private:
     void setTool(Tool t);
+    bool refusedWhileLocked();  // the user told why nothing happens
     void relate(const QString& type);
     void run(const std::function<bool(Editor&)>& edit);
     std::vector<std::uint64_t> selection() const;

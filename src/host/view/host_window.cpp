@@ -22,19 +22,6 @@
 
 namespace drawing {
 
-namespace {
-
-QIcon swatch(const QString& colour)
-{
-    QPixmap pm(12, 12);
-    pm.fill(QColor(colour));
-    QPainter p(&pm);
-    p.setPen(Qt::darkGray);
-    p.drawRect(0, 0, 11, 11);
-    return QIcon(pm);
-}
-
-} // namespace
 
 HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     : host_(std::move(host)), dialogs_(std::move(dialogs))
@@ -203,7 +190,7 @@ void HostWindow::syncTree()
         auto layers = new QTreeWidgetItem(tree_, {"Calques"});
         for (size_t i = 0; i < m.layers.size(); ++i) {
             auto item = new QTreeWidgetItem(layers, {m.layers[i].name});
-            item->setIcon(0, swatch(m.layers[i].colour));
+            item->setIcon(0, swatchIcon(m.layers[i].colour));
             item->setCheckState(0, m.layers[i].visible ? Qt::Checked : Qt::Unchecked);
             item->setToolTip(0, m.layers[i].description);
             item->setData(0, Qt::UserRole, int(i) + 1);

@@ -6,6 +6,16 @@
 
 namespace drawing {
 
+QIcon swatchIcon(const QString& colour)
+{
+    QPixmap pm(12, 12);
+    pm.fill(QColor(colour));
+    QPainter p(&pm);
+    p.setPen(Qt::darkGray);
+    p.drawRect(0, 0, 11, 11);
+    return QIcon(pm);
+}
+
 QIcon paintedIcon(const QString& what)
 {
     QPixmap pm(24, 24);

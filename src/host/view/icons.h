@@ -9,5 +9,7 @@ namespace drawing {
 // "select", "point", "line", "construction", "circle", "arc", "dimension", "pointMarker",
 // "partMarker", "undo", "redo", "delete", "new", or a relation's glyph text.
 QIcon paintedIcon(const QString& what);
+// A layer's colour as a small framed square.
+QIcon swatchIcon(const QString& colour);
 
 } // namespace drawing

@@ -1,4 +1,5 @@
 #include "panels.h"
+#include "icons.h"
 #include "drawing_doc.h"
 #include "editor.h"
 #include "host.h"
@@ -22,16 +23,6 @@
 namespace drawing {
 
 namespace {
-
-QIcon swatch(const QString& colour)
-{
-    QPixmap pm(12, 12);
-    pm.fill(QColor(colour));
-    QPainter p(&pm);
-    p.setPen(Qt::darkGray);
-    p.drawRect(0, 0, 11, 11);
-    return QIcon(pm);
-}
 
 QLocale numbers()
 {
@@ -184,7 +175,7 @@ PropertiesPanel::PropertiesPanel(QObject*)
 void PropertiesPanel::fillLayers(QComboBox* box, const QString& current)
 {
     box->clear();
-    for (const auto& l : doc_->model().layers) box->addItem(swatch(l.colour), l.name);
+    for (const auto& l : doc_->model().layers) box->addItem(swatchIcon(l.colour), l.name);
     if (box->findText(current) < 0) box->addItem(current);
     box->setCurrentText(current);
 }
@@ -338,7 +329,7 @@ void LayersPanel::show(DrawingDoc* doc, RunEdit run)
     if (doc) {
         const Document& m = doc->model();
         for (const auto& l : m.layers) {
-            auto* item = new QListWidgetItem(swatch(l.colour), l.name, list_);
+            auto* item = new QListWidgetItem(swatchIcon(l.colour), l.name, list_);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(l.visible ? Qt::Checked : Qt::Unchecked);
             item->setToolTip(l.description);

@@ -46,7 +46,10 @@ bool drawingTool(Tool t)
 
 } // namespace
 
-SketchTools::SketchTools(std::shared_ptr<DrawingDoc> doc, QWidget* view) : doc_(std::move(doc)), view_(view) {}
+SketchTools::SketchTools(std::shared_ptr<DrawingDoc> doc, QWidget* view)
+    : QObject(view), doc_(std::move(doc)), view_(view)
+{
+}
 
 void SketchTools::setTool(Tool t)
 {

@@ -64,7 +64,8 @@ TEST_F(Outils, CalculatorAndItsFailure)
     form->Calculette->click();
     EXPECT_EQ(plateforme.lances.size(), 1);
     EXPECT_TRUE(messages.vus.empty());
-    EXPECT_TRUE(form->bid->hasFocus() || !form->isActiveWindow());
+    ASSERT_TRUE(form->isActiveWindow());
+    EXPECT_TRUE(form->bid->hasFocus());
     plateforme.rienNeDemarre = true;
     form->Calculette->click();
     ASSERT_EQ(messages.vus.size(), 1u);

@@ -227,7 +227,8 @@ TEST_F(Traj, NoPointMarkerAndNoViewAreTold)
     EXPECT_EQ(messages.vus[0].titre, "Attention");
     EXPECT_EQ(messages.vus[1].texte, "vue inexistante");
     EXPECT_EQ(messages.vus[1].icone, app::Icone::Critique);
-    EXPECT_TRUE(f.ListPoints->isVisible() || !f.isVisible());
+    ASSERT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.ListPoints->isVisible());
     EXPECT_EQ(prog->tracage().cleOnglet(), "TRAJ") << "entered all the same";
     messages.vus.clear();
     onglet("POSI");

@@ -147,8 +147,8 @@ TEST_F(Traj, TracesAreSavedAndReadBackOnTheirLayersAndDrawn)
     const QImage image = drawing::renderSheet(interne(), QSize(840, 594));
     QDir().mkpath(ARTEFACTS_DIR);
     image.save(QString(ARTEFACTS_DIR) + "/trajectoire.png");
-    const QImage reference(QString(FIXTURES_DIR) + "/tracing/fixtures/trajectoire.png");
-    ASSERT_FALSE(reference.isNull()) << "missing reference; the new picture is " << ARTEFACTS_DIR << "/trajectoire.png";
+    const QImage reference = imageDeReference(image, QString(FIXTURES_DIR) + "/tracing/fixtures/trajectoire.png");
+    ASSERT_FALSE(reference.isNull()) << "the new picture is " << ARTEFACTS_DIR << "/trajectoire.png";
     EXPECT_LT(differenceImages(image, reference, 24), 0.01);
 
     memorise();

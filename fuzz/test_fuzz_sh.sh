@@ -4,7 +4,7 @@
 # behind, while a sound harness run beside them still counts as passed. Run by hand after
 # changing the script (about a minute, after the sanitizer build); not part of .ci/run,
 # since each case fails on purpose.
-# Usage: fuzz/test_fuzz_sh.sh
+# Usage: bash fuzz/test_fuzz_sh.sh
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-asan"

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
-# Does nothing when they are all present already.
+# Installs the Debian packages that building and running the program need, and, unless
+# the first argument is "programme", those of the tests, the benchmarks, the sanitizer
+# build and the fuzzers too. Does nothing when they are all present already.
+# Usage: deps.sh [programme]
 set -euo pipefail
-PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-svg-dev libslvs1-dev libeigen3-dev
-      libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libxlsxwriter-dev
-      nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-charts-dev libminizip-dev qt6-translations-l10n openbox xdotool clang libclang-rt-14-dev
-      fonts-dejavu-core fontconfig xvfb x11-utils xauth imagemagick ffmpeg python3)
+PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-translations-l10n
+      libslvs1-dev libeigen3-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+      libxlsxwriter-dev nlohmann-json3-dev fonts-dejavu-core fontconfig)
+if [ "${1:-}" != programme ]; then
+    # GoogleTest, Google Benchmark and the workbook reader of the tests; clang and its
+    # fuzzing runtime; Xvfb, a window manager, clicks and screenshots for the journeys; the
+    # ffmpeg command line the films are compared with; the desktop entry's validator.
+    PKGS+=(libgtest-dev libgmock-dev libbenchmark-dev libminizip-dev clang libclang-rt-14-dev
+           xvfb x11-utils xauth openbox xdotool imagemagick ffmpeg python3 desktop-file-utils)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -310,7 +310,7 @@ TEST_F(Lecteur, QuittingCancelledKeepsTheWindow)
     EXPECT_EQ(questions, 1);
     EXPECT_LE(positions.size(), 4u);
     EXPECT_FALSE(form->termine());
-    EXPECT_TRUE(form->isVisible() || QGuiApplication::platformName() == "offscreen");
+    EXPECT_TRUE(form->isVisible());
 }
 
 } // namespace

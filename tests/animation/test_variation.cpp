@@ -23,7 +23,8 @@ TEST_F(Variation, FinalValueMode)
     EXPECT_EQ(form->Text2->text(), "(-/9)") << "the drawing stands at none of the positions yet";
     EXPECT_EQ(form->ValSel->text(), app::texteNombre(etat.CotePilote->Value()));
     EXPECT_EQ(form->Curs->value(), 0);
-    EXPECT_TRUE(form->Text2->isVisible() || !form->isVisible());
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Text2->isVisible());
     EXPECT_EQ(form->Curs->minimum(), 0);
     EXPECT_EQ(form->Curs->maximum(), 9);
     EXPECT_TRUE(form->touche("Joue")->isEnabled());

@@ -14,6 +14,9 @@ for f in bin/animacalc share/animacalc/aide/Animacalc.htm share/animacalc/aide/D
 done
 grep -q "MimeType=application/x-animacalc-dessin;" "$prefix/share/applications/animacalc.desktop"
 grep -q 'glob pattern="\*.drw"' "$prefix/share/mime/packages/animacalc-dessin.xml"
-if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$prefix/share/applications/animacalc.desktop"; fi
+# desktop-file-utils comes with scripts/deps.sh: without it the entry is not checked, so
+# the test fails rather than pass unchecked.
+command -v desktop-file-validate >/dev/null || { echo "desktop-file-validate missing (desktop-file-utils)"; exit 1; }
+desktop-file-validate "$prefix/share/applications/animacalc.desktop"
 "$prefix/bin/animacalc" --version | grep -q "^animacalc "
 echo "installed: 1 passed, 0 failed"

@@ -55,9 +55,15 @@ TEST_F(Commun, ActiveFeuilleByHostVersion)
     ASSERT_EQ(selection->GetSelectedObjectCount(), 1);
     EXPECT_EQ(selection->GetSelectedObjectType(1), host::selSheet);
 
-    // Never fails, even without a drawing.
+    // Without a drawing it does nothing, and leaves the open drawing as it stands.
+    ASSERT_TRUE(e.swDessin->ActivateView("Positions"));
+    e.swDessin->ClearSelection2(true);
     app::Etat none;
+    none.swApp = host;
     app::ActiveFeuille(none);
+    EXPECT_EQ(sketchEdited(), 0u);
+    EXPECT_EQ(selection->GetSelectedObjectCount(), 0);
+    EXPECT_FALSE(none.swDessin);
 }
 
 TEST_F(Commun, CalqueAnnotationNamesTheLayerOrNothing)

@@ -61,10 +61,14 @@ TEST_F(Outils, CalculatorAndItsFailure)
 {
     open(example("bielle-manivelle.drw"));
     demarre();
+    // The focus elsewhere in the active window: the click parks it again.
+    ASSERT_TRUE(form->isActiveWindow());
+    form->Calculette->setFocus();
+    ASSERT_FALSE(form->bid->hasFocus());
     form->Calculette->click();
     EXPECT_EQ(plateforme.lances.size(), 1);
     EXPECT_TRUE(messages.vus.empty());
-    EXPECT_TRUE(form->bid->hasFocus() || !form->isActiveWindow());
+    EXPECT_TRUE(form->bid->hasFocus());
     plateforme.rienNeDemarre = true;
     form->Calculette->click();
     ASSERT_EQ(messages.vus.size(), 1u);

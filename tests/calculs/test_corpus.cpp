@@ -309,9 +309,42 @@ struct Corpus : HostFixture {
         return e;
     }
 
-    // The largest gap between the run and the closed form, every series checked.
+    // Every value the closed form gives is recorded, at every position: a run that left a
+    // series out, or stopped short, fails here before the values are compared.
+    bool recordsEverything(const Case& c, const app::Etat& e, int divisions)
+    {
+        const Expected x = c.form(c.from);
+        const size_t n = size_t(divisions) + 1;
+        bool ok = e.NbDivCalcul == divisions;
+        EXPECT_EQ(e.NbDivCalcul, divisions) << c.drawing;
+        auto found = [&](const auto& recorded, const QString& name, auto sizes) {
+            for (const auto& r : recorded)
+                if (sizes(r).first == name) {
+                    if (sizes(r).second == n) return;
+                    ADD_FAILURE() << c.drawing << " " << c.dimension << ": " << name.toStdString() << " has "
+                                  << sizes(r).second << " values, not " << n;
+                    ok = false;
+                    return;
+                }
+            ADD_FAILURE() << c.drawing << " " << c.dimension << ": " << name.toStdString() << " not recorded";
+            ok = false;
+        };
+        for (const auto& d : x.dims)
+            found(e.CotesCalcul, d.first, [](const app::CoteCalcul& r) { return std::pair{r.nom, r.valeurs.size()}; });
+        for (const auto& p : x.points)
+            found(e.ReperesPoints, p.first, [](const app::ReperePoint& r) {
+                return std::pair{r.libelle, std::min(r.x.size(), r.y.size())};
+            });
+        for (const auto& p : x.parts)
+            found(e.ReperesPieces, p.first,
+                  [](const app::ReperePiece& r) { return std::pair{r.libelle, r.angles.size()}; });
+        return ok;
+    }
+
+    // The largest gap between the run and the closed form, every series checked both ways.
     double worstGap(const Case& c, const app::Etat& e, int divisions, double bound = 1e-9)
     {
+        if (!recordsEverything(c, e, divisions)) return HUGE_VAL;
         double worst = 0;
         for (int k = 0; k <= divisions; ++k) {
             const double v = c.from + k * ((c.to - c.from) / divisions);

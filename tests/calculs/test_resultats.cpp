@@ -3,6 +3,14 @@
 #include "fichier_resultats.h"
 #include "mesures.h"
 
+#include <QProcess>
+#include <QThread>
+
+#include <random>
+
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 app::Etat exemple()
@@ -145,6 +153,67 @@ TEST(Resultats, WrittenAtomically)
     EXPECT_FALSE(erreur.isEmpty());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), avant);
+}
+
+// A victim stopped: the signal sent, and /proc showing it landed.
+bool arrete(qint64 pid)
+{
+    if (::kill(pid_t(pid), SIGSTOP) != 0) return false;
+    for (int essai = 0; essai < 20000; ++essai) {
+        QFile stat("/proc/" + QString::number(pid) + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray l = stat.readAll();
+        const qsizetype fin = l.lastIndexOf(") ");
+        if (fin > 0 && l.size() > fin + 2 && l[fin + 2] == 'T') return true;
+        ::usleep(50);
+    }
+    return false;
+}
+
+// Whether a process has a file of the folder open: the results file being written, named
+// or unnamed ("#123 (deleted)").
+bool ecritDans(qint64 pid, const QString& dossier)
+{
+    const QString fd = "/proc/" + QString::number(pid) + "/fd/";
+    for (const QString& n : QDir(fd).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char cible[4096];
+        const ssize_t l = ::readlink(QFile::encodeName(fd + n).constData(), cible, sizeof cible);
+        if (l > 0 && QString::fromLocal8Bit(cible, l).startsWith(dossier + "/")) return true;
+    }
+    return false;
+}
+
+// Killed inside a write, at a random moment of it, a process that writes results files in
+// a loop leaves the whole old file or the whole new one. The victim is stopped again and
+// again until it holds the file open, and killed there.
+TEST(Resultats, KilledWhileWrittenStaysWhole)
+{
+    QTemporaryDir tmp;
+    const QString cible = tmp.filePath("bielle-manivelle.pdx");
+    std::mt19937 hasard(1213);
+    for (int essai = 0; essai < 15; ++essai) {
+        QProcess p;
+        p.start(ECRIT_RESULTATS_EN_BOUCLE, {cible});
+        ASSERT_TRUE(p.waitForReadyRead(20000));  // "pret": writing from now on
+        QThread::msleep(hasard() % 40);
+        bool dedans = false;
+        for (int regard = 0; regard < 20000 && !dedans; ++regard) {
+            ASSERT_TRUE(arrete(p.processId()));
+            dedans = ecritDans(p.processId(), tmp.path());
+            if (!dedans) {
+                ::kill(pid_t(p.processId()), SIGCONT);
+                ::usleep(hasard() % 300);
+            }
+        }
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_TRUE(dedans) << "attempt " << essai << ": the victim was never caught writing";
+        app::Etat e;
+        e.FichierCalculs = cible;
+        QString pourquoi;
+        EXPECT_EQ(calculs::LitFichierCalculs(e, &pourquoi), 0) << "attempt " << essai << ": " << pourquoi.toStdString();
+        EXPECT_TRUE(e.NbDivCalcul == 36 || e.NbDivCalcul == 3600) << e.NbDivCalcul;
+    }
 }
 
 TEST(Mesures, AngleDegres)

@@ -56,8 +56,8 @@ TEST(Courbes, ASeriesAgainstTheDrivingAngleMatchesTheReference)
     ASSERT_TRUE(courbes::exporte(chart, png, QSize(640, 400), &pourquoi)) << pourquoi.toStdString();
     ASSERT_TRUE(courbes::exporte(chart, svg, QSize(640, 400), &pourquoi)) << pourquoi.toStdString();
     delete chart;
-    const QImage reference(QString(FIXTURES_DIR) + "/courbes/fixtures/courbe.png");
-    ASSERT_FALSE(reference.isNull()) << "missing reference; the new picture is " << png.toStdString();
+    const QImage reference = imageDeReference(QImage(png), QString(FIXTURES_DIR) + "/courbes/fixtures/courbe.png");
+    ASSERT_FALSE(reference.isNull()) << "the new picture is " << png.toStdString();
     EXPECT_LT(difference(QImage(png), reference), 0.01);
     QFile f(svg);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

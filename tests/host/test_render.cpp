@@ -24,10 +24,8 @@ TEST_F(Render, SliderCrankMatchesItsReferenceImage)
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(840, 600));
     shot.save(QString(ARTEFACTS_DIR) + "/bielle-manivelle.png");
-    const QString ref = reference("bielle-manivelle.png");
-    if (qEnvironmentVariableIsSet("ANIMACALC_UPDATE_REFERENCES")) shot.save(ref);
-    const QImage expected(ref);
-    ASSERT_FALSE(expected.isNull()) << "missing reference " << ref.toStdString();
+    const QImage expected = imageDeReference(shot, reference("bielle-manivelle.png"));
+    ASSERT_FALSE(expected.isNull());
     EXPECT_LT(difference(shot, expected), 0.005);
 
     // Moving the crank changes the picture where the mechanism is.

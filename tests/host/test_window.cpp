@@ -140,8 +140,8 @@ TEST_F(Window, LikeADesktopEditor)
     // A change marks the tab; saving clears it.
     auto theta = dim(host->ActiveDoc(), "Theta");
     ASSERT_EQ(drive(theta, 0.5), host::setValueOk);
-    QTest::qWait(300);
-    EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()), "a.drw *");
+    auto ongletActif = [&] { return window->tabs()->tabText(window->tabs()->currentIndex()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ongletActif() == "a.drw *"; }, 5000)) << ongletActif().toStdString();
     EXPECT_TRUE(window->isWindowModified());
     // "Enregistrer sous" without an extension: the file gets ".drw".
     QString asked;
@@ -156,8 +156,7 @@ TEST_F(Window, LikeADesktopEditor)
     EXPECT_EQ(asked, a);
     EXPECT_TRUE(QFile::exists(tmp.filePath("copie.drw")));
     EXPECT_EQ(host->ActiveDoc()->GetTitle(), "copie.drw");
-    QTest::qWait(300);
-    EXPECT_EQ(window->tabs()->tabText(window->tabs()->currentIndex()), "copie.drw");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ongletActif() == "copie.drw"; }, 5000)) << ongletActif().toStdString();
 }
 
 } // namespace

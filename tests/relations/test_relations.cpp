@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -120,7 +121,12 @@ TEST_F(Relations, CatalogueSortedAndIncompleteRelationsReported)
     EXPECT_EQ(prog->relations().cotes().size(), 3u) << "the layer in other letter case is not taken";
     ASSERT_EQ(messages.vus.size(), 1u);
     EXPECT_TRUE(messages.vus[0].texte.contains("n° 3, 7, 12")) << messages.vus[0].texte.toStdString();
-    prog->relations().PropageRSG();  // incomplete relations are left out, no crash
+    // Incomplete relations are left out: nothing is written, nothing more is told.
+    std::map<QString, double> avant;
+    for (const char* nom : {"RSGA1E12", "RSGA1E03", "RSGA1E07", "X"}) avant[nom] = v(nom);
+    prog->relations().PropageRSG();
+    for (const auto& [nom, valeur] : avant) EXPECT_EQ(v(nom.toUtf8().constData()), valeur) << nom.toStdString();
+    EXPECT_EQ(messages.vus.size(), 1u);
 }
 
 TEST_F(Relations, ExampleWheelsTurnInStepAndTheRollingWheelTravels)

@@ -65,8 +65,7 @@ TEST_F(Posi, WhatIsSelectedDecidesWhatIsCopied)
     onglet("POSI");
     auto doc = host->ActiveDoc();
     // A crank circle and an arc added to the sheet, selected with a line and a point.
-    ASSERT_TRUE(doc->ActivateView("Feuille1") || true);
-    doc->GetCurrentSheet()->Activate(true);
+    ASSERT_TRUE(doc->GetCurrentSheet()->Activate(true));
     auto cercle = doc->CreateCircle2(0.2, 0.1, 0, 0.21, 0.1, 0);
     auto arc = doc->CreateArc2(0.3, 0.1, 0, 0.31, 0.1, 0, 0.3, 0.11, 0, 1);
     ASSERT_TRUE(cercle && arc);

@@ -147,8 +147,8 @@ TEST_F(Traj, TracesAreSavedAndReadBackOnTheirLayersAndDrawn)
     const QImage image = drawing::renderSheet(interne(), QSize(840, 594));
     QDir().mkpath(ARTEFACTS_DIR);
     image.save(QString(ARTEFACTS_DIR) + "/trajectoire.png");
-    const QImage reference(QString(FIXTURES_DIR) + "/tracing/fixtures/trajectoire.png");
-    ASSERT_FALSE(reference.isNull()) << "missing reference; the new picture is " << ARTEFACTS_DIR << "/trajectoire.png";
+    const QImage reference = imageDeReference(image, QString(FIXTURES_DIR) + "/tracing/fixtures/trajectoire.png");
+    ASSERT_FALSE(reference.isNull()) << "the new picture is " << ARTEFACTS_DIR << "/trajectoire.png";
     EXPECT_LT(differenceImages(image, reference, 24), 0.01);
 
     memorise();
@@ -227,7 +227,8 @@ TEST_F(Traj, NoPointMarkerAndNoViewAreTold)
     EXPECT_EQ(messages.vus[0].titre, "Attention");
     EXPECT_EQ(messages.vus[1].texte, "vue inexistante");
     EXPECT_EQ(messages.vus[1].icone, app::Icone::Critique);
-    EXPECT_TRUE(f.ListPoints->isVisible() || !f.isVisible());
+    ASSERT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.ListPoints->isVisible());
     EXPECT_EQ(prog->tracage().cleOnglet(), "TRAJ") << "entered all the same";
     messages.vus.clear();
     onglet("POSI");

@@ -1,4 +1,5 @@
 #include "trace_courbes.h"
+#include "ecriture_sure.h"
 
 #include <QChart>
 #include <QChartView>
@@ -8,7 +9,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QSvgGenerator>
 #include <QValueAxis>
 
@@ -153,15 +154,22 @@ bool exporte(QChart* chart, const QString& chemin, QSize taille, QString* erreur
     const QString ext = QFileInfo(chemin).suffix().toLower();
     if (ext != "png" && ext != "svg")
         return echec("Le fichier de la courbe doit se terminer par .png ou .svg (« " + chemin + " »).");
-    // Drawn the way a view of that size shows it.
+    // Drawn the way a view of that size shows it. The view gives the chart back to the
+    // caller on every way out, a failed write included.
     QChartView vue(chart);
+    struct Rend {
+        QChartView& vue;
+        ~Rend() { vue.setChart(new QChart); }
+    } rend{vue};
     vue.setRenderHint(QPainter::Antialiasing);
     vue.resize(taille);
     vue.setFrameShape(QFrame::NoFrame);
     chart->resize(taille);
     vue.scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(taille)));
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) return echec("Le fichier « " + chemin + " » ne peut pas être écrit.");
+    // Drawn in memory, then written through the safe write: a failed write leaves the old
+    // plot as it was.
+    QBuffer f;
+    f.open(QIODevice::WriteOnly);
     if (ext == "png") {
         QImage image(taille, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -169,7 +177,7 @@ bool exporte(QChart* chart, const QString& chemin, QSize taille, QString* erreur
         p.setRenderHint(QPainter::Antialiasing);
         vue.scene()->render(&p, QRectF(), QRectF(QPointF(0, 0), QSizeF(taille)));
         p.end();
-        if (!image.save(&f, "PNG")) return echec("Le fichier « " + chemin + " » ne peut pas être écrit.");
+        if (!image.save(&f, "PNG")) return echec("L'image de la courbe n'a pas pu être faite.");
     } else {
         QSvgGenerator svg;
         svg.setOutputDevice(&f);
@@ -180,8 +188,9 @@ bool exporte(QChart* chart, const QString& chemin, QSize taille, QString* erreur
         vue.scene()->render(&p, QRectF(), QRectF(QPointF(0, 0), QSizeF(taille)));
         p.end();
     }
-    vue.setChart(new QChart);  // the caller keeps its chart
-    if (!f.commit()) return echec("Le fichier « " + chemin + " » ne peut pas être écrit.");
+    QString pourquoi;
+    if (!ecriture::ecrit(chemin, f.data(), &pourquoi))
+        return echec("Le fichier « " + chemin + " » ne peut pas être écrit : " + pourquoi + ".");
     return true;
 }
 

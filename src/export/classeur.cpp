@@ -113,7 +113,7 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     if (const QString pourquoi = resultatsInexportables(e); !pourquoi.isEmpty()) return echec(pourquoi);
     const QFileInfo cible(chemin);
     const QString nom = QDir::toNativeSeparators(cible.absoluteFilePath());
-    app::EcritureSure ecriture(chemin);
+    ecriture::EcritureSure ecriture(chemin);
     if (!ecriture.prete())
         return echec("Le classeur « " + nom + " » ne peut pas être écrit : le dossier n'existe pas ou n'est pas "
                      "accessible en écriture.");

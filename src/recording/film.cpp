@@ -133,7 +133,7 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
     const QFileInfo cible(p.chemin);
     if (!QDir(cible.absolutePath()).exists())
         return echec("Le dossier « " + QDir::toNativeSeparators(cible.absolutePath()) + " » n'existe pas.");
-    app::EcritureSure ecriture(p.chemin);
+    ecriture::EcritureSure ecriture(p.chemin);
     if (!ecriture.prete()) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
     const QByteArray& nomTemporaire = ecriture.temporaire();
 

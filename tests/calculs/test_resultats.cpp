@@ -1,5 +1,6 @@
 // The results file, byte for byte, and the measures of a position.
 #include "../host/fixture.h"
+#include "ecriture_sure.h"
 #include "fichier_resultats.h"
 #include "mesures.h"
 
@@ -139,12 +140,20 @@ TEST(Resultats, WrittenAtomically)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray avant = f.readAll();
     f.close();
-    e.FichierCalculs = tmp.filePath("absent/a.pdx");
     QString erreur;
+    // A full disk is told as such, and the old file stays.
+    const QString garde = e.FichierCalculs;
+    e.CotesCalcul[0].valeurs = {1, 2};
+    ecriture::simuleEchec(ENOSPC);
     EXPECT_FALSE(calculs::EcritFichierCalculs(e, &erreur));
-    EXPECT_FALSE(erreur.isEmpty());
+    ecriture::simuleEchec(0);
+    EXPECT_TRUE(erreur.contains("le disque est plein")) << erreur.toStdString();
+    e.FichierCalculs = tmp.filePath("absent/a.pdx");
+    EXPECT_FALSE(calculs::EcritFichierCalculs(e, &erreur));
+    EXPECT_TRUE(erreur.contains("le dossier n'existe pas")) << erreur.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), avant);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.pdx"}) << "no temporary file left";
 }
 
 TEST(Mesures, AngleDegres)

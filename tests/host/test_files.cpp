@@ -1,5 +1,6 @@
 // Drawing files: what is read is written back, bad files are refused with a clear message.
 #include "drawing_file.h"
+#include "ecriture_sure.h"
 #include "fixture.h"
 
 namespace {
@@ -137,6 +138,31 @@ TEST_F(Files, AFailedSaveLeavesTheOldFile)
     EXPECT_FALSE(host->save(doc, target + "/dans-un-fichier.drw", &error));
     EXPECT_EQ(bytes(target), old);
     EXPECT_EQ(doc->GetPathName(), target) << "the document keeps the file it was last saved to";
+    // A full disk is told as such.
+    ecriture::simuleEchec(ENOSPC);
+    EXPECT_FALSE(host->save(doc, target, &error));
+    ecriture::simuleEchec(0);
+    EXPECT_TRUE(error.contains("le disque est plein")) << error.toStdString();
+    EXPECT_EQ(bytes(target), old);
+}
+
+// A number that is not finite would be written as null: such a drawing is never saved.
+TEST_F(Files, ANumberThatIsNotFiniteIsNeverWritten)
+{
+    drawing::DrawingFile f;
+    auto doc = f.load(example("bielle-manivelle.drw"));
+    ASSERT_TRUE(doc);
+    const QString target = tmp.filePath("garde.drw");
+    ASSERT_TRUE(f.save(*doc, target));
+    const QByteArray old = bytes(target);
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        drawing::Document d = *doc;
+        ASSERT_FALSE(d.sheet.points.empty());
+        d.sheet.points.back().x = v;
+        EXPECT_FALSE(f.save(d, target));
+        EXPECT_TRUE(f.lastError().contains("infini ou indéfini")) << f.lastError().toStdString();
+        EXPECT_EQ(bytes(target), old);
+    }
 }
 
 } // namespace

@@ -59,7 +59,7 @@ public:
     {
         bool ok = false;
         const double v = suivante().trimmed().toDouble(&ok);
-        if (!ok) throw Malforme{pos_};
+        if (!ok || !std::isfinite(v)) throw Malforme{pos_};  // "nan", "inf", 1e999
         return v;
     }
 

@@ -76,13 +76,21 @@ bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, con
         return retourFeuille(e), false;
     }
 
+    const std::vector<QPointF> c = cheminDansVue(e, *repere, v);
+    for (const QPointF& q : c)
+        if (!std::isfinite(q.x()) || !std::isfinite(q.y())) {
+            m.affiche("La trajectoire du repère « " + point + " » a des coordonnées infinies ou indéfinies (échelle "
+                      "ou valeurs du fichier de résultats hors limites) : elle n'est pas tracée.",
+                      app::Icone::Exclamation, "Attention");
+            return retourFeuille(e), false;
+        }
+
     const bool bascule = e.swApp && e.swApp->GetUserPreferenceToggle(9);
     auto esquisse = e.swDessin->GetActiveSketch2();
     const bool resolution = esquisse && esquisse->GetAutomaticSolve();
     if (e.swApp) e.swApp->SetUserPreferenceToggle(9, false);
     if (esquisse) esquisse->SetAutomaticSolve(false);
 
-    const std::vector<QPointF> c = cheminDansVue(e, *repere, v);
     const int N = int(c.size()) - 1;
     auto& d = *e.swDessin;
     d.SetAddToDB(true);

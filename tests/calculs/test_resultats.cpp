@@ -100,6 +100,13 @@ TEST(Resultats, CutOrMalformedFilesChangeNothing)
         bon.left(bon.size() - 10),            // cut short
         bon + "99\r\n",                        // one line too many
         QByteArray(bon).replace("12.5", "x"),  // not a number
+        // Numbers that are not finite: a trajectory through them would be a drawing that
+        // can never be opened again.
+        QByteArray(bon).replace("12.5", "nan"),
+        QByteArray(bon).replace("12.5", "inf"),
+        QByteArray(bon).replace("12.5", "-Infinity"),
+        QByteArray(bon).replace("12.5", "1e999"),
+        QByteArray(bon).replace("Rep_points\r\n 255 \r\n0.5", "Rep_points\r\n 255 \r\nnan"),
         QByteArray(bon).replace(" 1 \r\n 1 \r\n 0 ", " 1 \r\n-1 \r\n 0 "),  // negative count
         "",
         // A count past 16 bits whose size check would overflow, with 33 lines.

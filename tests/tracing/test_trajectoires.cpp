@@ -270,4 +270,48 @@ TEST_F(Traj, TheCommandLineTracesFromTheResultsFile)
     EXPECT_EQ(segments("Trajectoires", "Traject_A").size(), 18u);
 }
 
+QByteArray contenu(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Coordinates that are not finite (in the file, or once scaled) are refused, and nothing
+// is written: never a drawing that cannot be opened again.
+TEST_F(Traj, TheCommandLineRefusesWhatItCannotDrawAndWritesNothing)
+{
+    prepare();
+    ASSERT_EQ(app::commande({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "180", "--div", "6"}), 0);
+    const QString pdx = tmp.filePath("bielle-manivelle.pdx"), sortie = tmp.filePath("trace.drw");
+    const QByteArray resultats = contenu(pdx), avant = contenu(dessin);
+    // The line of M's scale and of its first x in the results file.
+    const QList<QByteArray> lignes = resultats.split('\n');
+    const int m = int(lignes.indexOf("M\r"));
+    ASSERT_GT(m, 0);
+    auto remplace = [&](int ligne, const QByteArray& par) {
+        QList<QByteArray> l = lignes;
+        l[ligne] = par + "\r";
+        return l.join('\n');
+    };
+    const struct {
+        QByteArray pdx;
+        const char* dit;
+    } cas[] = {
+        {remplace(m + 7, "nan"), "mal formé"},
+        {remplace(m + 7, "inf"), "mal formé"},
+        {remplace(m + 3, "1e308"), "infinies ou indéfinies"},  // the scale overflows the coordinates
+    };
+    for (const auto& c : cas) {
+        QFile f(pdx);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.pdx);
+        f.close();
+        messages.vus.clear();
+        EXPECT_EQ(app::commande({"trace", dessin, "--point", "M", "--sortie", sortie}), 1) << c.dit;
+        EXPECT_FALSE(QFile::exists(sortie)) << c.dit;
+        EXPECT_EQ(app::commande({"trace", dessin, "--point", "M"}), 1) << c.dit;
+        EXPECT_EQ(contenu(dessin), avant) << c.dit;
+    }
+}
+
 } // namespace

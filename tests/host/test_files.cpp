@@ -99,6 +99,11 @@ TEST_F(Files, MalformedFilesAreRefusedByName)
         {"4E333", "hors des limites"},
         {drawingWith(R"({"points": [], "extra": 1e309})"), "hors des limites"},
         {QByteArray(100000, '[') + QByteArray(100000, ']'), "imbrique plus de"},
+        // Whole numbers out of range or not whole, checked before any conversion.
+        {R"({"format": "dessin", "version": 1, "type": "drawing", "units": {"length": 3e9}})", "entier de 0 à 4"},
+        {R"({"format": "dessin", "version": 1, "type": "drawing", "units": {"length": -1e300}})", "entier de 0 à 4"},
+        {R"({"format": "dessin", "version": 1, "type": "drawing", "units": {"angle": 1.5}})", "entier de 0 à 3"},
+        {R"({"format": "dessin", "version": 1e19, "type": "drawing"})", "entier de 1 à 1"},
     };
     for (const auto& c : cases) {
         const QString path = write("mauvais.drw", c.text);

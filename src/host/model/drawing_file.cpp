@@ -54,7 +54,8 @@ public:
     int integer(const char* k, int def, int lo, int hi)
     {
         const double v = num(k, def);
-        if (v != int(v) || v < lo || v > hi)
+        // Checked in doubles: a value out of int's range must not be converted.
+        if (!(v >= lo && v <= hi) || v != std::trunc(v))
             throw Bad{where_ + QString(" : « %1 » doit être un entier de %2 à %3").arg(k).arg(lo).arg(hi)};
         return int(v);
     }

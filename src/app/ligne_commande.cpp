@@ -416,7 +416,13 @@ int commandeTrace(const QStringList& args)
         return erreur("Le repère de point « " + point + " » n'est pas dans le fichier de résultats" +
                           (noms.isEmpty() ? QString(", qui n'en a aucun.") : " (repères : " + noms.join(", ") + ")."),
                       1);
-    if (!tracing::traceTrajectoire(e, s.messages, tracing::kPrefixeTrajectoire + point, point, style)) return 1;
+    // Drawn on the marker's own layer or not at all.
+    const QString calque = tracing::kPrefixeTrajectoire + point;
+    if (!e.swCalques || !e.swCalques->GetLayer(calque))
+        return erreur("Le dessin n'a pas de calque « " + calque + " » pour la trajectoire du repère « " + point +
+                          " » : ajoutez ce calque au dessin, puis relancez « animacalc trace ». Rien n'est tracé.",
+                      1);
+    if (!tracing::traceTrajectoire(e, s.messages, calque, point, style)) return 1;
     const QString sortie = a.a("--sortie") ? a["--sortie"] : a.dessin;
     QString pourquoi;
     if (!s.host->save(s.host->ActiveDoc(), sortie, &pourquoi)) return erreur(pourquoi, 1);

@@ -61,7 +61,11 @@ bool extremitesConfondues(QPointF a, QPointF b)
 bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, const QString& point, int style)
 {
     if (!e.swDessin) return false;
-    if (!rendCourant(e, calque)) m.affiche("Activation du calque '" + calque + "' impossible.");
+    // Never on another layer: a trajectory drawn on the mechanism's own would mix with it.
+    if (!rendCourant(e, calque)) {
+        m.affiche("Activation du calque '" + calque + "' impossible : la trajectoire n'est pas tracée.");
+        return retourFeuille(e), false;
+    }
     auto vue = activeVue(e, m, kVueTrajectoires);
     if (!vue) return retourFeuille(e), false;
     const QPointF v = positionVue(*vue);

@@ -314,4 +314,25 @@ TEST_F(Traj, TheCommandLineRefusesWhatItCannotDrawAndWritesNothing)
     }
 }
 
+TEST_F(Traj, WithoutTheMarkersLayerTheCommandLineDrawsNothing)
+{
+    prepare({}, {}, [](QJsonObject& d) {
+        QJsonArray layers;
+        for (const auto l : d["layers"].toArray())
+            if (l.toObject()["name"].toString() != "Traject_M") layers.append(l);
+        d["layers"] = layers;
+    });
+    ASSERT_EQ(app::commande({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "180", "--div", "6"}), 0);
+    const QByteArray avant = contenu(dessin);
+    EXPECT_EQ(app::commande({"trace", dessin, "--point", "M"}), 1);
+    EXPECT_EQ(contenu(dessin), avant);
+    // The tool window tells it and draws nothing either.
+    calcule("180", "6");
+    messages.vus.clear();
+    ASSERT_FALSE(tracing::traceTrajectoire(etat, messages, "Traject_M", "M", tracing::Segments));
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.startsWith("Activation du calque 'Traject_M' impossible"));
+    EXPECT_TRUE(esquisse("Trajectoires").segments.empty());
+}
+
 } // namespace

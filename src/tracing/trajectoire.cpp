@@ -12,7 +12,8 @@ QStringList reperesDuDessin(app::Etat& e)
     auto feuille = e.swDessin ? e.swDessin->GetFirstView() : nullptr;
     for (auto note = feuille ? feuille->GetFirstNote() : nullptr; note; note = note->GetNext()) {
         auto annotation = note->GetAnnotation();
-        if (annotation && app::CalqueAnnotation(e, *annotation) == "Rep_points") noms << note->GetText();
+        // Without the blanks around it, as the calculation names the marker.
+        if (annotation && app::CalqueAnnotation(e, *annotation) == "Rep_points") noms << note->GetText().trimmed();
     }
     return noms;
 }

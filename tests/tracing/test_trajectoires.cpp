@@ -335,4 +335,26 @@ TEST_F(Traj, WithoutTheMarkersLayerTheCommandLineDrawsNothing)
     EXPECT_TRUE(esquisse("Trajectoires").segments.empty());
 }
 
+// A marker's text with blanks around it names the same marker in the drawing and in the
+// results file.
+TEST_F(Traj, AMarkerWithATrailingBlankIsTraced)
+{
+    prepare({}, {}, [](QJsonObject& d) {
+        QJsonObject sheet = d["sheet"].toObject(), sk = sheet["sketch"].toObject();
+        QJsonArray notes;
+        for (auto n : sk["notes"].toArray()) {
+            QJsonObject o = n.toObject();
+            if (o["text"].toString() == "M") o["text"] = "M ";
+            notes.append(o);
+        }
+        sk["notes"] = notes;
+        sheet["sketch"] = sk;
+        d["sheet"] = sheet;
+    });
+    ASSERT_EQ(app::commande({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "180", "--div", "6"}), 0);
+    ASSERT_EQ(app::commande({"trace", dessin, "--point", "M"}), 0);
+    open(dessin);
+    EXPECT_EQ(segments("Trajectoires", "Traject_M").size(), 6u);
+}
+
 } // namespace

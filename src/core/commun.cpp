@@ -124,7 +124,8 @@ QString texteNombre(double v, int decimales)
 QString cheminVoisin(const QString& dessin, const QString& suite)
 {
     const QFileInfo d(dessin);
-    return d.absolutePath() + "/" + d.completeBaseName() + suite;
+    const QString voisin = d.absolutePath() + "/" + d.completeBaseName() + suite;
+    return voisin == d.absoluteFilePath() ? d.absoluteFilePath() + suite : voisin;
 }
 
 QString cheminResultats(const QString& dessin)

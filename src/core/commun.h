@@ -28,7 +28,8 @@ QString ConvDecimal(const QString& text);
 // thousands (so that the box reads it back), `decimales` places.
 QString texteNombre(double v, int decimales = 3);
 // A file beside the drawing, named after it: its folder, its name without extension, then
-// `suite` (".xlsx", "-courbes.png"...).
+// `suite` (".xlsx", "-courbes.png"...); never the drawing itself (a drawing "a.xlsx" has
+// its workbook "a.xlsx.xlsx").
 QString cheminVoisin(const QString& dessin, const QString& suite);
 // The drawing's results file: ".pdx" in place of ".drw" (or of any other extension),
 // never the drawing itself.

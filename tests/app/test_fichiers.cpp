@@ -1,6 +1,7 @@
 // Every file the command-line words write, written one way: through a symbolic link to
 // its target, an existing file's permissions kept, a new one's from the umask, a name as
-// long as the system allows, nothing left beside it.
+// long as the system allows, never over the drawing, nothing left beside it.
+#include "commun.h"
 #include "ecriture_sure.h"
 #include "ligne_commande.h"
 
@@ -124,6 +125,26 @@ TEST_F(Fichiers, TheLongestNamesAreWritten)
         EXPECT_EQ(app::commande({"tableur", long_, "--sortie", tmp.filePath(base + ".xlsx")}), 0);
         EXPECT_EQ(app::commande({"courbe", long_, "--serie", "VB", "--sortie", tmp.filePath(base + ".png")}), 0);
     }
+}
+
+// A drawing whose name ends like a default output is never replaced by it.
+TEST_F(Fichiers, ADefaultOutputIsNeverTheDrawing)
+{
+    for (const char* nom : {"meca.xlsx", "meca.avi"}) {
+        const QString autre = tmp.filePath(nom);
+        ASSERT_TRUE(QFile::copy(dessin, autre));
+        ASSERT_EQ(app::commande({"calcul", autre, "--cote", "Theta", "--ini", "0", "--fin", "90", "--div", "2"}), 0);
+        const QByteArray avant = contenu(autre);
+        const QStringList mot = QString(nom).endsWith(".xlsx")
+                                    ? QStringList{"tableur", autre}
+                                    : QStringList{"film", autre, "--cote", "Theta", "--ini", "0", "--fin", "90",
+                                                  "--div", "2", "--taille", "64x48", "--format", "avi-brut"};
+        ASSERT_EQ(app::commande(mot), 0) << nom;
+        EXPECT_EQ(contenu(autre), avant) << nom;
+        EXPECT_TRUE(QFile::exists(autre + QFileInfo(nom).suffix().prepend('.'))) << nom;
+    }
+    EXPECT_EQ(app::cheminVoisin("/a/b.xlsx", ".xlsx"), "/a/b.xlsx.xlsx");
+    EXPECT_EQ(app::cheminVoisin("/a/b.drw", ".xlsx"), "/a/b.xlsx");
 }
 
 // The temporary files of the one safe write, and its reasons.

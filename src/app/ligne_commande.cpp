@@ -39,7 +39,7 @@ class MessagesConsole : public Messages {
 public:
     Reponse affiche(const QString& texte, Icone, const QString& titre, Boutons boutons) override
     {
-        QTextStream(kSucces.contains(titre) ? stdout : stderr) << texte << "\n";
+        QTextStream(kSucces.contains(titre) ? stdout : stderr) << texteVisible(texte) << "\n";
         return boutons == Boutons::Ok || boutons == Boutons::OkAnnuler ? Reponse::Ok : Reponse::Oui;
     }
 };
@@ -48,7 +48,7 @@ bool muet_ = false;  // arguments checked without a word to the user
 
 int erreur(const QString& texte, int status)
 {
-    if (!muet_) QTextStream(stderr) << texte << "\n";
+    if (!muet_) QTextStream(stderr) << texteVisible(texte) << "\n";
     return status;
 }
 
@@ -279,7 +279,7 @@ int commandeTableur(const QStringList& args)
     const QString sortie = a.a("--sortie") ? a["--sortie"] : cheminVoisin(a.dessin, ".xlsx");
     QString pourquoi;
     if (!exportation::ecritClasseur(e, sortie, &pourquoi)) return erreur(pourquoi, 1);
-    QTextStream(stdout) << "Classeur enregistré.\n" << QFileInfo(sortie).absoluteFilePath() << "\n";
+    QTextStream(stdout) << "Classeur enregistré.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
     return 0;
 }
 
@@ -306,7 +306,7 @@ int commandeCourbe(const QStringList& args)
     const bool ok = courbes::exporte(chart, a["--sortie"], taille, &pourquoi);
     delete chart;
     if (!ok) return erreur(pourquoi, 1);
-    QTextStream(stdout) << "Courbe enregistrée.\n" << QFileInfo(a["--sortie"]).absoluteFilePath() << "\n";
+    QTextStream(stdout) << "Courbe enregistrée.\n" << texteVisible(QFileInfo(a["--sortie"]).absoluteFilePath()) << "\n";
     return 0;
 }
 
@@ -343,7 +343,7 @@ int commandeCalcul(const QStringList& args)
     if (const int r = s.prepare(a)) return r;
     s.programme->form().LanceCalculs->setChecked(true);
     if (!s.programme->calcul().lance()) return 1;
-    QTextStream(stdout) << s.etat.FichierCalculs << "\n";
+    QTextStream(stdout) << texteVisible(s.etat.FichierCalculs) << "\n";
     return 0;
 }
 
@@ -426,7 +426,7 @@ int commandeTrace(const QStringList& args)
     const QString sortie = a.a("--sortie") ? a["--sortie"] : a.dessin;
     QString pourquoi;
     if (!s.host->save(s.host->ActiveDoc(), sortie, &pourquoi)) return erreur(pourquoi, 1);
-    QTextStream(stdout) << "Trajectoire tracée.\n" << QFileInfo(sortie).absoluteFilePath() << "\n";
+    QTextStream(stdout) << "Trajectoire tracée.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
     return 0;
 }
 

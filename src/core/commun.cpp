@@ -146,4 +146,23 @@ int entierDeTexte(const QString& texte)
     return ok && std::isfinite(v) && std::abs(v) < 1e9 ? int(std::nearbyint(v)) : 0;
 }
 
+QString texteVisible(const QString& texte)
+{
+    QString out;
+    out.reserve(texte.size());
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\n' && u != '\t') || (u >= 0x7F && u <= 0x9F))
+            out += QString("\\x%1").arg(int(u), 2, 16, QChar('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString textePlat(const QString& texte)
+{
+    return "<span style=\"white-space:pre\">" + texteVisible(texte).toHtmlEscaped() + "</span>";
+}
+
 } // namespace app

@@ -37,5 +37,11 @@ QString cheminResultats(const QString& dessin);
 // A whole number typed in a box, either decimal separator, a fraction rounded to the
 // nearest (a half to the even one); 0 when the text is no number a window size can be.
 int entierDeTexte(const QString& texte);
+// A name from a drawing or a results file as it may be printed or written: each control
+// character (an escape sequence, a bell...) spelt out as \xNN, line breaks kept.
+QString texteVisible(const QString& texte);
+// The same for a place that would take it as rich text (a tooltip, a chart's legend): the
+// HTML marks escaped too, so that it shows as it is written.
+QString textePlat(const QString& texte);
 
 } // namespace app

@@ -1,4 +1,5 @@
 #include "trace_courbes.h"
+#include "commun.h"
 #include "ecriture_sure.h"
 
 #include <QChart>
@@ -64,7 +65,8 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     auto* axeX = new QValueAxis;
-    axeX->setTitleText(x ? x->nom + " (" + x->unite + ")" : QString("Position"));
+    // Names from the drawing are shown as written, never as rich text.
+    axeX->setTitleText(x ? app::textePlat(x->nom + " (" + x->unite + ")") : QString("Position"));
     chart->addAxis(axeX, Qt::AlignBottom);
     const std::vector<double> xs = x ? continues(*x) : std::vector<double>();
     // One vertical axis per unit: the first on the left, the second on the right, any
@@ -84,7 +86,7 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
         const Serie* s = trouve(series, cle);
         const int a = unites.indexOf(s->unite) == 1 ? 1 : 0;
         auto* ligne = new QLineSeries;
-        ligne->setName(s->nom + " (" + s->unite + ")");
+        ligne->setName(app::textePlat(s->nom + " (" + s->unite + ")"));
         const auto deja = std::count(couleurs.begin(), couleurs.end(), s->couleur.rgb());
         couleurs.push_back(s->couleur.rgb());
         ligne->setPen(QPen(s->couleur, 2, traits[deja % 5]));
@@ -101,8 +103,8 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
     }
     QStringList gauche = unites;
     if (unites.size() > 1) gauche.removeAt(1);
-    axes[0]->setTitleText(titreAxe(gauche));
-    if (axes[1]) axes[1]->setTitleText(unites[1]);
+    axes[0]->setTitleText(app::textePlat(titreAxe(gauche)));
+    if (axes[1]) axes[1]->setTitleText(app::textePlat(unites[1]));
     for (int a = 0; a < 2; ++a) {
         if (!axes[a]) continue;
         if (!(lo[a] <= hi[a])) lo[a] = 0, hi[a] = 1;
@@ -190,7 +192,7 @@ bool exporte(QChart* chart, const QString& chemin, QSize taille, QString* erreur
     }
     QString pourquoi;
     if (!ecriture::ecrit(chemin, f.data(), &pourquoi))
-        return echec("Le fichier « " + chemin + " » ne peut pas être écrit : " + pourquoi + ".");
+        return echec("Le fichier « " + app::texteVisible(chemin) + " » ne peut pas être écrit : " + pourquoi + ".");
     return true;
 }
 

@@ -182,4 +182,11 @@ TEST(EcritureSure, WhatIsLeftAndWhatIsSaid)
     QProcess::execute("umount", {petit});
 }
 
+// Control characters of a name are spelt out wherever it is printed or written.
+TEST(Textes, ControlCharactersAreSpeltOut)
+{
+    EXPECT_EQ(app::texteVisible(QString("M\x1b]0;x\x07\tN\nO\x7f") + QChar(0x9b)), "M\\x1b]0;x\\x07\tN\nO\\x7f\\x9b");
+    EXPECT_EQ(app::textePlat("<b>&</b>"), "<span style=\"white-space:pre\">&lt;b&gt;&amp;&lt;/b&gt;</span>");
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsTextItem>
+#include <QXmlStreamReader>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -87,6 +89,44 @@ TEST(Courbes, PointMarkersAndPartsAreSeries)
     std::unique_ptr<QChart> chart(courbes::construit(courbes::seriesDe(e), {"2.angle", "3.angle"}, "position"));
     const auto lignes = chart->series();
     EXPECT_NE(static_cast<QLineSeries*>(lignes[0])->pen().style(), static_cast<QLineSeries*>(lignes[1])->pen().style());
+}
+
+// Every text the chart shows, as it reads.
+QStringList textes(QChart* chart, QSize taille)
+{
+    QChartView vue(chart);
+    vue.resize(taille);
+    chart->resize(taille);
+    QStringList out;
+    for (QGraphicsItem* i : vue.scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(i)) out << t->toPlainText();
+    vue.setChart(new QChart);
+    return out;
+}
+
+// Names from a drawing are plain text in a plot: an image they name is never read, a mark
+// never interpreted, a control character never written raw into an SVG.
+TEST(Courbes, NamesAreShownAsTheyAreWritten)
+{
+    app::Etat e = resultats();
+    const QString piege = "<img src=\"/dev/zero\"><b>VB</b>&amp;", controle = QString("V\x1b]0;titre\x07" "B");
+    e.CotesCalcul[1].nom = piege;
+    e.CotesCalcul[0].nom = controle;
+    e.NomCourtPilote = controle;
+    const auto series = courbes::seriesDe(e);
+    std::unique_ptr<QChart> chart(courbes::construit(series, {series[1].cle}, series[0].cle));
+    ASSERT_TRUE(chart);
+    const QStringList vus = textes(chart.get(), QSize(640, 400));
+    EXPECT_TRUE(vus.contains(piege + " (m/s)")) << vus.join(" | ").toStdString();
+    EXPECT_TRUE(vus.contains("V\\x1b]0;titre\\x07B (°)")) << vus.join(" | ").toStdString();
+    QTemporaryDir tmp;
+    QString pourquoi;
+    ASSERT_TRUE(courbes::exporte(chart.get(), tmp.filePath("c.svg"), QSize(640, 400), &pourquoi)) << pourquoi.toStdString();
+    QFile f(tmp.filePath("c.svg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
 
 // A plot that cannot be written is told, exits 1, and leaves the old plot as it was.

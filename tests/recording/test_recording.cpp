@@ -524,6 +524,7 @@ TEST_F(Enregistrement, CommandLineFilmRefusesBeforeRecording)
     for (const QStringList& refuse :
          {base + QStringList{"--div", "32767", "--taille", "8192x8192"},
           base + QStringList{"--div", "4000", "--taille", "642x480", "--format", "avi-msvideo1"},
+          base + QStringList{"--div", "4000", "--taille", "8192x8192"},  // past MPEG-4's largest frame
           base + QStringList{"--div", "4000", "--sortie", tmp.filePath("absent/film.avi")},
           base + QStringList{"--div", "4000", "--sortie", tmp.filePath("dossier.avi")}})
         EXPECT_EQ(app::commande(refuse), 1) << refuse.join(' ').toStdString();

@@ -148,10 +148,10 @@ QString filmImpossible(const ParametresFilm& p, int largeur, int hauteur, int im
     const int ouvert = c ? avcodec_open2(c, r.codec, nullptr) : AVERROR(ENOMEM);
     avcodec_free_context(&c);
     if (ouvert < 0)
-        return QString("Le format de film choisi ne peut pas prendre des images de %1 x %2 pixels (%3).")
+        return QString("Le format de film choisi ne peut pas prendre des images de %1 x %2 pixels : choisissez une "
+                       "taille plus petite ou un autre format.")
             .arg(largeur)
-            .arg(hauteur)
-            .arg(texteErreur(ouvert));
+            .arg(hauteur);
     const QFileInfo cible(p.chemin);
     if (!QDir(cible.absolutePath()).exists())
         return "Le dossier « " + QDir::toNativeSeparators(cible.absolutePath()) + " » du film n'existe pas.";

@@ -17,11 +17,13 @@ QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 MIMALLOC_SHOW_ERRORS=0 \
     "$build/src/app/animacalc" calcul "$graines/resultats/bielle-manivelle.drw" --cote Theta --ini 0 --fin 90 --div 3 >/dev/null
 rm "$graines/resultats/bielle-manivelle.drw"
 export QT_QPA_PLATFORM=offscreen MIMALLOC_SHOW_ERRORS=0 ASAN_OPTIONS=detect_leaks=1
+# What the font libraries keep for the whole process is not a leak of the program's.
+export LSAN_OPTIONS=suppressions="$here/fuzz/lsan.supp"
 cd "$build/fuzz"
-for h in dessin resultats bmp arguments; do
+for h in dessin resultats bmp arguments traces; do
     case $h in
         dessin) seeds="$graines/dessin" ;;
-        resultats) seeds="$graines/resultats" ;;
+        resultats|traces) seeds="$graines/resultats" ;;
         *) seeds="$here/fuzz/corpus/$h" ;;
     esac
     mkdir -p "$graines/travail/$h"
@@ -30,4 +32,4 @@ for h in dessin resultats bmp arguments; do
         "$graines/travail/$h" "$seeds" 2>&1 | grep -E "stat::number_of_executed_units|stat::average_exec_per_sec|ERROR|SUMMARY|crash-|timeout-|leak-|oom-" || true
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz_$h found a fault"; exit 1; }
 done
-echo "fuzz: 4 passed, 0 failed"
+echo "fuzz: 5 passed, 0 failed"

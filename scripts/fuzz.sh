@@ -4,13 +4,13 @@
 # lines. A crash, a hang or a leak fails the harness and leaves its input in
 # build-asan/fuzz/; every harness runs all the same, and the script fails when one did.
 # fuzz/test_fuzz_sh.sh proves it on a harness that fails on purpose.
-# Usage: fuzz.sh [SECONDS [HARNESS...]]   (harnesses: dessin resultats bmp arguments)
+# Usage: fuzz.sh [SECONDS [HARNESS...]]   (harnesses: dessin resultats bmp arguments traces)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 secondes=${1:-60}
 [ $# -gt 0 ] && shift
 harnais=("$@")
-[ ${#harnais[@]} -gt 0 ] || harnais=(dessin resultats bmp arguments)
+[ ${#harnais[@]} -gt 0 ] || harnais=(dessin resultats bmp arguments traces)
 build="$here/build-asan"
 [ -x "$build/fuzz/fuzz_dessin" ] || bash "$here/scripts/sanitizers.sh"
 graines=$(mktemp -d)
@@ -22,6 +22,8 @@ QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 MIMALLOC_SHOW_ERRORS=0 \
     "$build/src/app/animacalc" calcul "$graines/resultats/bielle-manivelle.drw" --cote Theta --ini 0 --fin 90 --div 3 >/dev/null
 rm "$graines/resultats/bielle-manivelle.drw"
 export QT_QPA_PLATFORM=offscreen MIMALLOC_SHOW_ERRORS=0 ASAN_OPTIONS=detect_leaks=1
+# What the font libraries keep for the whole process is not a leak of the program's.
+export LSAN_OPTIONS=suppressions="$here/fuzz/lsan.supp"
 cd "$build/fuzz"
 reussis=0
 echoues=()
@@ -29,7 +31,7 @@ for h in "${harnais[@]}"; do
     graine=()
     case $h in
         dessin) graine=("$graines/dessin") ;;
-        resultats) graine=("$graines/resultats") ;;
+        resultats|traces) graine=("$graines/resultats") ;;
         *) [ -d "$here/fuzz/corpus/$h" ] && graine=("$here/fuzz/corpus/$h") ;;
     esac
     mkdir -p "$graines/travail/$h"

@@ -154,7 +154,7 @@ void Animation::SelByanot()
     font.setPointSize(police == "QorFontGrec" ? 9 : 8);
     f_.Nomcourt->setFont(font);
     f_.Nomcourt->setText(D->Name());
-    f_.Nomcourt->setToolTip(f_.Nom->text());
+    f_.Nomcourt->setToolTip(app::textePlat(f_.Nom->text()));
     e_.NomCourtPilote = f_.Nomcourt->text();
     f_.ValSel->setText(app::texteNombre(D->Value()));
     f_.ValIni->clear();

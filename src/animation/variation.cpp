@@ -36,7 +36,7 @@ void refuse(QLineEdit* boite, const QString& pourquoi)
 {
     boite->clear();
     boite->setPlaceholderText(pourquoi);
-    boite->setToolTip(pourquoi);
+    boite->setToolTip(app::textePlat(pourquoi));
 }
 
 // Reads a box into a member; a text that does not convert empties the box.
@@ -49,7 +49,7 @@ void lit(QLineEdit* boite, double& membre)
     if (ok && std::isfinite(v)) {
         membre = v;
         boite->setPlaceholderText(QString());
-        boite->setToolTip(texte);  // the whole value, when the box is too narrow for it
+        boite->setToolTip(app::textePlat(texte));  // the whole value, when the box is too narrow for it
     } else {
         refuse(boite, "« " + texte + " » n'est pas un nombre");
     }

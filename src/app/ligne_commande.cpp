@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QChart>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -26,6 +27,8 @@
 #include <QTextStream>
 #include <QToolButton>
 
+#include <cerrno>
+#include <csignal>
 #include <optional>
 
 namespace app {
@@ -39,7 +42,7 @@ class MessagesConsole : public Messages {
 public:
     Reponse affiche(const QString& texte, Icone, const QString& titre, Boutons boutons) override
     {
-        QTextStream(kSucces.contains(titre) ? stdout : stderr) << texte << "\n";
+        QTextStream(kSucces.contains(titre) ? stdout : stderr) << texteVisible(texte) << "\n";
         return boutons == Boutons::Ok || boutons == Boutons::OkAnnuler ? Reponse::Ok : Reponse::Oui;
     }
 };
@@ -48,7 +51,7 @@ bool muet_ = false;  // arguments checked without a word to the user
 
 int erreur(const QString& texte, int status)
 {
-    if (!muet_) QTextStream(stderr) << texte << "\n";
+    if (!muet_) QTextStream(stderr) << texteVisible(texte) << "\n";
     return status;
 }
 
@@ -192,6 +195,48 @@ bool lisTaille(const Arguments& a, int min, int max, const char* exemple, QSize&
     return true;
 }
 
+// SIGINT, SIGTERM and SIGHUP while a film is made: noted, and the film stops at its next
+// frame, so that its frames and its temporary file go with it.
+volatile std::sig_atomic_t signalRecu = 0;
+extern "C" void noteSignal(int s) { signalRecu = s; }
+
+class Interruptions {
+public:
+    Interruptions()
+    {
+        signalRecu = 0;
+        for (int i = 0; i < 3; ++i) {
+            struct sigaction a = {};
+            a.sa_handler = noteSignal;
+            sigemptyset(&a.sa_mask);
+            sigaction(kSignaux[i], &a, &anciens_[i]);
+        }
+    }
+    ~Interruptions()
+    {
+        for (int i = 0; i < 3; ++i) sigaction(kSignaux[i], &anciens_[i], nullptr);
+    }
+    static int recu() { return signalRecu; }
+
+private:
+    static constexpr int kSignaux[3] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction anciens_[3];
+};
+
+const QString kDossierImages = "animacalc-film-";
+
+// The frames folders of films whose run was killed (their process is gone).
+void nettoieImagesAbandonnees()
+{
+    QDir tmp(QDir::tempPath());
+    for (const QString& nom : tmp.entryList({kDossierImages + "*"}, QDir::Dirs | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = nom.mid(kDossierImages.size()).section('-', 0, 0).toLongLong(&ok);
+        if (ok && pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(tmp.filePath(nom)).removeRecursively();
+    }
+}
+
 const QMap<QString, recording::FormatFilm> kFormats = {
     {"avi", recording::FormatFilm::AviDivx},       {"avi-brut", recording::FormatFilm::AviBrut},
     {"avi-msvideo1", recording::FormatFilm::AviMsVideo1}, {"mp4", recording::FormatFilm::Mp4},
@@ -279,7 +324,7 @@ int commandeTableur(const QStringList& args)
     const QString sortie = a.a("--sortie") ? a["--sortie"] : cheminVoisin(a.dessin, ".xlsx");
     QString pourquoi;
     if (!exportation::ecritClasseur(e, sortie, &pourquoi)) return erreur(pourquoi, 1);
-    QTextStream(stdout) << "Classeur enregistré.\n" << QFileInfo(sortie).absoluteFilePath() << "\n";
+    QTextStream(stdout) << "Classeur enregistré.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
     return 0;
 }
 
@@ -306,7 +351,7 @@ int commandeCourbe(const QStringList& args)
     const bool ok = courbes::exporte(chart, a["--sortie"], taille, &pourquoi);
     delete chart;
     if (!ok) return erreur(pourquoi, 1);
-    QTextStream(stdout) << "Courbe enregistrée.\n" << QFileInfo(a["--sortie"]).absoluteFilePath() << "\n";
+    QTextStream(stdout) << "Courbe enregistrée.\n" << texteVisible(QFileInfo(a["--sortie"]).absoluteFilePath()) << "\n";
     return 0;
 }
 
@@ -343,7 +388,7 @@ int commandeCalcul(const QStringList& args)
     if (const int r = s.prepare(a)) return r;
     s.programme->form().LanceCalculs->setChecked(true);
     if (!s.programme->calcul().lance()) return 1;
-    QTextStream(stdout) << s.etat.FichierCalculs << "\n";
+    QTextStream(stdout) << texteVisible(s.etat.FichierCalculs) << "\n";
     return 0;
 }
 
@@ -365,29 +410,55 @@ int commandeFilm(const QStringList& args)
         return erreur("Format inconnu : « " + nomFormat + " » (avi, avi-brut, avi-msvideo1, mp4 ou gif).", 2);
     const recording::FormatFilm format = kFormats[nomFormat];
 
+    nettoieImagesAbandonnees();
     Session s;
     if (const int r = s.prepare(a)) return r;
     QString sortie = a["--sortie"];
     if (sortie.isEmpty()) sortie = cheminVoisin(a.dessin, recording::extensionFilm(format));
-    // The frames in a folder of their own, gone with the command.
-    QTemporaryDir images;
-    if (!images.isValid()) return erreur("Aucun dossier temporaire pour les images du film.", 1);
     Etat& e = s.etat;
+    recording::ParametresFilm p;
+    p.chemin = sortie;
+    p.ips = ips;
+    p.format = format;
+    // Everything that would make the film fail is told before the first frame.
+    if (const QString pourquoi = recording::filmImpossible(p, largeur, hauteur, e.NbPos + 1); !pourquoi.isEmpty()) {
+        const bool trop = e.NbPos + 1 > recording::kImagesMax;
+        return erreur(trop ? QString("« --div %1 » donne %2 positions, donc %2 images : un film en compte au plus %3 "
+                                     "(« --div » au plus %4).")
+                                 .arg(e.NbPos)
+                                 .arg(e.NbPos + 1)
+                                 .arg(recording::kImagesMax)
+                                 .arg(recording::kImagesMax - 1)
+                           : pourquoi,
+                      1);
+    }
+    // The frames in a folder of their own, gone with the command, and with an interrupted
+    // one (the signals are watched before the folder exists); a killed one's is removed by
+    // the next film.
+    Interruptions interruptions;
+    QTemporaryDir images(QDir::tempPath() + "/" + kDossierImages +
+                         QString::number(QCoreApplication::applicationPid()) + "-XXXXXX");
+    if (!images.isValid()) return erreur("Aucun dossier temporaire pour les images du film.", 1);
+    auto interrompu = [&] {
+        if (!Interruptions::recu()) return 0;
+        erreur("Film interrompu : rien n'est enregistré.", 1);
+        return 128 + Interruptions::recu();
+    };
     e.CheminPlandrix = images.path() + "/";
     QString pourquoi;
     if (!recording::demarreEnregistrement(e, largeur, hauteur, &pourquoi)) return erreur(pourquoi, 1);
     auto& anim = s.programme->animation();
-    for (int k = 0; k <= e.NbPos; ++k)
+    for (int k = 0; k <= e.NbPos; ++k) {
+        if (const int r = interrompu()) return r;
         if (!anim.pasAPas(k)) return 1;  // the drive named the position
+    }
     if (e.CaptureArretee) return 1;
-    recording::ParametresFilm p;
     p.images = recording::imagesEnregistrees(e);
-    p.chemin = sortie;
-    p.ips = ips;
-    p.format = format;
-    if (!recording::ecritFilm(p, {}, &pourquoi)) return erreur(pourquoi, 1);
+    const bool ecrit = recording::ecritFilm(p, [](int, int) { return !Interruptions::recu(); }, &pourquoi);
+    if (const int r = interrompu()) return r;
+    if (!ecrit) return erreur(pourquoi, 1);
     static_cast<Messages&>(s.messages).affiche("Enregistrement effectué avec succès.", Icone::Information, "Enregistrement OK");
-    QTextStream(stdout) << QFileInfo(sortie).absoluteFilePath() << "\n";
+    QTextStream(stdout) << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
     return 0;
 }
 
@@ -416,11 +487,17 @@ int commandeTrace(const QStringList& args)
         return erreur("Le repère de point « " + point + " » n'est pas dans le fichier de résultats" +
                           (noms.isEmpty() ? QString(", qui n'en a aucun.") : " (repères : " + noms.join(", ") + ")."),
                       1);
-    if (!tracing::traceTrajectoire(e, s.messages, tracing::kPrefixeTrajectoire + point, point, style)) return 1;
+    // Drawn on the marker's own layer or not at all.
+    const QString calque = tracing::kPrefixeTrajectoire + point;
+    if (!e.swCalques || !e.swCalques->GetLayer(calque))
+        return erreur("Le dessin n'a pas de calque « " + calque + " » pour la trajectoire du repère « " + point +
+                          " » : ajoutez ce calque au dessin, puis relancez « animacalc trace ». Rien n'est tracé.",
+                      1);
+    if (!tracing::traceTrajectoire(e, s.messages, calque, point, style)) return 1;
     const QString sortie = a.a("--sortie") ? a["--sortie"] : a.dessin;
     QString pourquoi;
     if (!s.host->save(s.host->ActiveDoc(), sortie, &pourquoi)) return erreur(pourquoi, 1);
-    QTextStream(stdout) << "Trajectoire tracée.\n" << QFileInfo(sortie).absoluteFilePath() << "\n";
+    QTextStream(stdout) << "Trajectoire tracée.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
     return 0;
 }
 

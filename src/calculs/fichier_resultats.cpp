@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "ecriture_sure.h"
 
 #include <cmath>
 
@@ -59,7 +59,7 @@ public:
     {
         bool ok = false;
         const double v = suivante().trimmed().toDouble(&ok);
-        if (!ok) throw Malforme{pos_};
+        if (!ok || !std::isfinite(v)) throw Malforme{pos_};  // "nan", "inf", 1e999
         return v;
     }
 
@@ -126,12 +126,11 @@ QByteArray texteResultats(const app::Etat& e)
 
 bool EcritFichierCalculs(const app::Etat& e, QString* erreur)
 {
-    QSaveFile f(e.FichierCalculs);
-    const QByteArray texte = texteResultats(e);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texte) != texte.size() || !f.commit()) {
+    QString pourquoi;
+    if (!ecriture::ecrit(e.FichierCalculs, texteResultats(e), &pourquoi)) {
         if (erreur)
             *erreur = "Le fichier de résultats « " + QFileInfo(e.FichierCalculs).fileName() +
-                      " » n'a pas pu être écrit : " + f.errorString() + ".";
+                      " » n'a pas pu être écrit : " + pourquoi + ".";
         return false;
     }
     return true;

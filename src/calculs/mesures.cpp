@@ -80,7 +80,9 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
         e.NotesFeuille.push_back(note);
         auto annotation = note->GetAnnotation();
         const QString L = annotation ? app::CalqueAnnotation(e, *annotation) : QString();
-        const QString libelle = note->GetText();
+        // A marker is named by its text without the blanks around it, as the results file
+        // keeps it and as tracing looks it up in the drawing.
+        const QString libelle = note->GetText().trimmed();
         if (L == "Rep_points") {
             app::ReperePoint p;
             p.libelle = libelle;

@@ -124,7 +124,8 @@ QString texteNombre(double v, int decimales)
 QString cheminVoisin(const QString& dessin, const QString& suite)
 {
     const QFileInfo d(dessin);
-    return d.absolutePath() + "/" + d.completeBaseName() + suite;
+    const QString voisin = d.absolutePath() + "/" + d.completeBaseName() + suite;
+    return voisin == d.absoluteFilePath() ? d.absoluteFilePath() + suite : voisin;
 }
 
 QString cheminResultats(const QString& dessin)
@@ -143,6 +144,25 @@ int entierDeTexte(const QString& texte)
     bool ok = false;
     const double v = QLocale().toDouble(ConvDecimal(texte.trimmed()), &ok);
     return ok && std::isfinite(v) && std::abs(v) < 1e9 ? int(std::nearbyint(v)) : 0;
+}
+
+QString texteVisible(const QString& texte)
+{
+    QString out;
+    out.reserve(texte.size());
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\n' && u != '\t') || (u >= 0x7F && u <= 0x9F))
+            out += QString("\\x%1").arg(int(u), 2, 16, QChar('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString textePlat(const QString& texte)
+{
+    return "<span style=\"white-space:pre\">" + texteVisible(texte).toHtmlEscaped() + "</span>";
 }
 
 } // namespace app

@@ -28,7 +28,8 @@ QString ConvDecimal(const QString& text);
 // thousands (so that the box reads it back), `decimales` places.
 QString texteNombre(double v, int decimales = 3);
 // A file beside the drawing, named after it: its folder, its name without extension, then
-// `suite` (".xlsx", "-courbes.png"...).
+// `suite` (".xlsx", "-courbes.png"...); never the drawing itself (a drawing "a.xlsx" has
+// its workbook "a.xlsx.xlsx").
 QString cheminVoisin(const QString& dessin, const QString& suite);
 // The drawing's results file: ".pdx" in place of ".drw" (or of any other extension),
 // never the drawing itself.
@@ -36,5 +37,11 @@ QString cheminResultats(const QString& dessin);
 // A whole number typed in a box, either decimal separator, a fraction rounded to the
 // nearest (a half to the even one); 0 when the text is no number a window size can be.
 int entierDeTexte(const QString& texte);
+// A name from a drawing or a results file as it may be printed or written: each control
+// character (an escape sequence, a bell...) spelt out as \xNN, line breaks kept.
+QString texteVisible(const QString& texte);
+// The same for a place that would take it as rich text (a tooltip, a chart's legend): the
+// HTML marks escaped too, so that it shows as it is written.
+QString textePlat(const QString& texte);
 
 } // namespace app

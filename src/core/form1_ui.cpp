@@ -132,6 +132,8 @@ void Form1::construit()
                                                       SuitRep, TBQuit, TBHelp})
         w->hide();
     bid->setFlat(true);  // takes the focus, shows nothing: it lies beyond the window's edge
+    // Labels show names from the drawing as they are written, never as rich text.
+    for (QLabel* l : findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
 }
 
 void Form1::construitAnimation()

@@ -1,4 +1,5 @@
 #include "services.h"
+#include "commun.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -23,7 +24,8 @@ Reponse MessagesQt::affiche(const QString& texte, Icone icone, const QString& ti
 {
     QMessageBox box(parent_);
     box.setWindowTitle(titreOu(titre));
-    box.setText(texte);
+    box.setTextFormat(Qt::PlainText);  // names from the drawing shown as they are written
+    box.setText(texteVisible(texte));
     static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
                                               QMessageBox::Warning, QMessageBox::Critical,
                                               QMessageBox::Question};

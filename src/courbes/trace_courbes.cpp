@@ -1,4 +1,6 @@
 #include "trace_courbes.h"
+#include "commun.h"
+#include "ecriture_sure.h"
 
 #include <QChart>
 #include <QChartView>
@@ -8,7 +10,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QSvgGenerator>
 #include <QValueAxis>
 
@@ -63,7 +65,8 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     auto* axeX = new QValueAxis;
-    axeX->setTitleText(x ? x->nom + " (" + x->unite + ")" : QString("Position"));
+    // Names from the drawing are shown as written, never as rich text.
+    axeX->setTitleText(x ? app::textePlat(x->nom + " (" + x->unite + ")") : QString("Position"));
     chart->addAxis(axeX, Qt::AlignBottom);
     const std::vector<double> xs = x ? continues(*x) : std::vector<double>();
     // One vertical axis per unit: the first on the left, the second on the right, any
@@ -83,7 +86,7 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
         const Serie* s = trouve(series, cle);
         const int a = unites.indexOf(s->unite) == 1 ? 1 : 0;
         auto* ligne = new QLineSeries;
-        ligne->setName(s->nom + " (" + s->unite + ")");
+        ligne->setName(app::textePlat(s->nom + " (" + s->unite + ")"));
         const auto deja = std::count(couleurs.begin(), couleurs.end(), s->couleur.rgb());
         couleurs.push_back(s->couleur.rgb());
         ligne->setPen(QPen(s->couleur, 2, traits[deja % 5]));
@@ -100,8 +103,8 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
     }
     QStringList gauche = unites;
     if (unites.size() > 1) gauche.removeAt(1);
-    axes[0]->setTitleText(titreAxe(gauche));
-    if (axes[1]) axes[1]->setTitleText(unites[1]);
+    axes[0]->setTitleText(app::textePlat(titreAxe(gauche)));
+    if (axes[1]) axes[1]->setTitleText(app::textePlat(unites[1]));
     for (int a = 0; a < 2; ++a) {
         if (!axes[a]) continue;
         if (!(lo[a] <= hi[a])) lo[a] = 0, hi[a] = 1;
@@ -153,15 +156,22 @@ bool exporte(QChart* chart, const QString& chemin, QSize taille, QString* erreur
     const QString ext = QFileInfo(chemin).suffix().toLower();
     if (ext != "png" && ext != "svg")
         return echec("Le fichier de la courbe doit se terminer par .png ou .svg (« " + chemin + " »).");
-    // Drawn the way a view of that size shows it.
+    // Drawn the way a view of that size shows it. The view gives the chart back to the
+    // caller on every way out, a failed write included.
     QChartView vue(chart);
+    struct Rend {
+        QChartView& vue;
+        ~Rend() { vue.setChart(new QChart); }
+    } rend{vue};
     vue.setRenderHint(QPainter::Antialiasing);
     vue.resize(taille);
     vue.setFrameShape(QFrame::NoFrame);
     chart->resize(taille);
     vue.scene()->setSceneRect(QRectF(QPointF(0, 0), QSizeF(taille)));
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) return echec("Le fichier « " + chemin + " » ne peut pas être écrit.");
+    // Drawn in memory, then written through the safe write: a failed write leaves the old
+    // plot as it was.
+    QBuffer f;
+    f.open(QIODevice::WriteOnly);
     if (ext == "png") {
         QImage image(taille, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -169,7 +179,7 @@ bool exporte(QChart* chart, const QString& chemin, QSize taille, QString* erreur
         p.setRenderHint(QPainter::Antialiasing);
         vue.scene()->render(&p, QRectF(), QRectF(QPointF(0, 0), QSizeF(taille)));
         p.end();
-        if (!image.save(&f, "PNG")) return echec("Le fichier « " + chemin + " » ne peut pas être écrit.");
+        if (!image.save(&f, "PNG")) return echec("L'image de la courbe n'a pas pu être faite.");
     } else {
         QSvgGenerator svg;
         svg.setOutputDevice(&f);
@@ -180,8 +190,9 @@ bool exporte(QChart* chart, const QString& chemin, QSize taille, QString* erreur
         vue.scene()->render(&p, QRectF(), QRectF(QPointF(0, 0), QSizeF(taille)));
         p.end();
     }
-    vue.setChart(new QChart);  // the caller keeps its chart
-    if (!f.commit()) return echec("Le fichier « " + chemin + " » ne peut pas être écrit.");
+    QString pourquoi;
+    if (!ecriture::ecrit(chemin, f.data(), &pourquoi))
+        return echec("Le fichier « " + app::texteVisible(chemin) + " » ne peut pas être écrit : " + pourquoi + ".");
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "classeur.h"
+#include "commun.h"
 #include "ecriture_sure.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
 #include <map>
 
 namespace exportation {
@@ -62,28 +64,66 @@ int rvb(double couleur)
 
 QByteArray u8(const QString& s) { return s.toUtf8(); }
 
-void ecritFeuille(lxw_worksheet* ws, Formats& f, const std::vector<Serie>& series, int nbPos)
+constexpr size_t kCaracteresCellule = 32767;
+
+// What a sheet cannot hold, said before anything is written: empty when it holds it all.
+QString intenable(const char* feuille, const std::vector<Serie>& series, int nbPos)
 {
-    worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, f.texte(true));
-    worksheet_write_string(ws, 0, 0, "Pos.", f.texte(true));
+    long colonnes = 1;
+    for (const Serie& s : series) colonnes += s.y ? 2 : 1;
+    if (colonnes > LXW_COL_MAX)
+        return QString("la feuille « %1 » demanderait %2 colonnes, un classeur en a au plus %3")
+            .arg(QString::fromUtf8(feuille))
+            .arg(colonnes)
+            .arg(LXW_COL_MAX);
+    if (long(nbPos) + 3 > long(LXW_ROW_MAX))
+        return QString("la feuille « %1 » demanderait %2 lignes").arg(QString::fromUtf8(feuille)).arg(nbPos + 3);
+    for (const Serie& s : series) {
+        // A cell holds at most 32 767 characters (counted as the writer counts them).
+        for (const QString& t : {s.nom, s.unite, s.echelle})
+            if (lxw_utf8_strlen(u8(t).constData()) > kCaracteresCellule)
+                return QString("le nom « %1… » de la feuille « %2 » est plus long que les %3 caractères d'une cellule")
+                    .arg(app::texteVisible(s.nom.left(40)))
+                    .arg(QString::fromUtf8(feuille))
+                    .arg(kCaracteresCellule);
+        for (const auto* v : {s.x, s.y})
+            for (int i = 0; v && i <= nbPos; ++i)
+                if (!std::isfinite(v->at(size_t(i))))
+                    return QString("la valeur de « %1 » à la position %2 n'est pas un nombre fini")
+                        .arg(app::texteVisible(s.nom))
+                        .arg(i);
+    }
+    return {};
+}
+
+// One sheet written; the writer's first error, or LXW_NO_ERROR.
+lxw_error ecritFeuille(lxw_worksheet* ws, Formats& f, const std::vector<Serie>& series, int nbPos)
+{
+    lxw_error r = LXW_NO_ERROR;
+    auto verifie = [&r](lxw_error e) {
+        if (r == LXW_NO_ERROR) r = e;
+    };
+    verifie(worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, f.texte(true)));
+    verifie(worksheet_write_string(ws, 0, 0, "Pos.", f.texte(true)));
     for (int i = 0; i <= nbPos; ++i)
-        worksheet_write_string(ws, lxw_row_t(2 + i), 0, u8(QString::number(i)).constData(), f.texte(false));
+        verifie(worksheet_write_string(ws, lxw_row_t(2 + i), 0, u8(QString::number(i)).constData(), f.texte(false)));
     lxw_col_t c = 0;
     for (const Serie& s : series) {
         ++c;
-        worksheet_write_string(ws, 0, c, u8(s.nom).constData(), f.texte(true, rvb(s.couleur)));
-        worksheet_write_string(ws, 1, c, u8(s.unite).constData(), f.texte(false));
+        verifie(worksheet_write_string(ws, 0, c, u8(s.nom).constData(), f.texte(true, rvb(s.couleur))));
+        verifie(worksheet_write_string(ws, 1, c, u8(s.unite).constData(), f.texte(false)));
         if (!s.echelle.isEmpty()) {
             lxw_comment_options o = {};
             o.visible = LXW_COMMENT_DISPLAY_HIDDEN;
-            worksheet_write_comment_opt(ws, 1, c, u8(s.echelle).constData(), &o);
+            verifie(worksheet_write_comment_opt(ws, 1, c, u8(s.echelle).constData(), &o));
         }
         for (int i = 0; i <= nbPos; ++i) {
-            worksheet_write_number(ws, lxw_row_t(2 + i), c, s.x->at(i), f.nombre());
-            if (s.y) worksheet_write_number(ws, lxw_row_t(2 + i), c + 1, s.y->at(i), f.nombre());
+            verifie(worksheet_write_number(ws, lxw_row_t(2 + i), c, s.x->at(i), f.nombre()));
+            if (s.y) verifie(worksheet_write_number(ws, lxw_row_t(2 + i), c + 1, s.y->at(i), f.nombre()));
         }
         if (s.y) ++c;
     }
+    return r;
 }
 
 } // namespace
@@ -112,17 +152,7 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     };
     if (const QString pourquoi = resultatsInexportables(e); !pourquoi.isEmpty()) return echec(pourquoi);
     const QFileInfo cible(chemin);
-    const QString nom = QDir::toNativeSeparators(cible.absoluteFilePath());
-    app::EcritureSure ecriture(chemin);
-    if (!ecriture.prete())
-        return echec("Le classeur « " + nom + " » ne peut pas être écrit : le dossier n'existe pas ou n'est pas "
-                     "accessible en écriture.");
-
-    lxw_workbook* wb = workbook_new(ecriture.temporaire().constData());
-    if (!wb) return echec("Le classeur « " + nom + " » ne peut pas être créé.");
-    Formats f(wb);
-    lxw_worksheet* feuilles[3] = {workbook_add_worksheet(wb, "Cotes"), workbook_add_worksheet(wb, "Points"),
-                                  workbook_add_worksheet(wb, u8("Pièces").constData())};
+    const QString nom = app::texteVisible(QDir::toNativeSeparators(cible.absoluteFilePath()));
     const QLocale systeme;
     auto echelle = [&](double v) { return systeme.toString(v, 'g', 15); };
     const QString pilote = !e.NomCourtPilote.isEmpty() ? e.NomCourtPilote : e.CotePilote ? e.CotePilote->Name() : QString();
@@ -143,16 +173,32 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     std::vector<Serie> points, pieces;
     for (const auto& p : e.ReperesPoints) points.push_back({p.libelle, p.unite, echelle(p.echelle), p.couleur, &p.x, &p.y});
     for (const auto& p : e.ReperesPieces) pieces.push_back({p.libelle, p.unite, QString(), p.couleur, &p.angles});
-    ecritFeuille(feuilles[0], f, cotes, e.NbPos);
-    ecritFeuille(feuilles[1], f, points, e.NbPos);
-    ecritFeuille(feuilles[2], f, pieces, e.NbPos);
+    const char* const noms[3] = {"Cotes", "Points", "Pièces"};
+    const std::vector<Serie>* contenus[3] = {&cotes, &points, &pieces};
+    for (int k = 0; k < 3; ++k)
+        if (const QString pourquoi = intenable(noms[k], *contenus[k], e.NbPos); !pourquoi.isEmpty())
+            return echec("Le classeur « " + nom + " » n'est pas écrit : " + pourquoi + ".");
 
-    const lxw_error r = workbook_close(wb);
-    if (r != LXW_NO_ERROR)
-        return echec("Le classeur « " + nom + " » n'a pas pu être écrit (" + QString::fromUtf8(lxw_strerror(r)) + ").");
+    ecriture::EcritureSure ecriture(chemin);
+    if (!ecriture.prete()) return echec("Le classeur « " + nom + " » ne peut pas être écrit : " + ecriture.pourquoi() + ".");
+    lxw_workbook* wb = workbook_new(ecriture.temporaire().constData());
+    if (!wb) return echec("Le classeur « " + nom + " » ne peut pas être créé.");
+    Formats f(wb);
+    lxw_error r = LXW_NO_ERROR;
+    for (int k = 0; k < 3 && r == LXW_NO_ERROR; ++k) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, noms[k]);
+        r = ws ? ecritFeuille(ws, f, *contenus[k], e.NbPos) : LXW_ERROR_MEMORY_MALLOC_FAILED;
+    }
+    // Closed even after an error: that frees it.
+    const lxw_error fin = workbook_close(wb);
+    if (r == LXW_NO_ERROR) r = fin;
+    if (r != LXW_NO_ERROR) {
+        const QString systeme = ecriture.raisonDuDossier();
+        return echec("Le classeur « " + nom + " » n'a pas pu être écrit : " +
+                     (systeme.isEmpty() ? QString::fromUtf8(lxw_strerror(r)) : systeme) + ".");
+    }
     if (!ecriture.remplace())
-        return echec("Le classeur « " + nom + " » ne peut pas être remplacé : il est peut-être ouvert ailleurs ou "
-                     "protégé en écriture.");
+        return echec("Le classeur « " + nom + " » ne peut pas être remplacé : " + ecriture.pourquoi() + ".");
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "ecriture_sure.h"
 #include <QToolButton>
 
 namespace exportation {
@@ -30,15 +30,16 @@ bool memeFichier(const QString& a, const QString& b)
 bool copieSure(const QString& source, const QString& cible, QString* erreur)
 {
     QFile in(source);
-    QSaveFile out(cible);
     if (!in.open(QIODevice::ReadOnly)) {
         if (erreur) *erreur = "Le fichier « " + QDir::toNativeSeparators(source) + " » ne peut pas être lu.";
         return false;
     }
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() || !out.commit()) {
+    const QByteArray contenu = in.readAll();
+    QString pourquoi;
+    if (contenu.size() != in.size() || !ecriture::ecrit(cible, contenu, &pourquoi)) {
         if (erreur)
-            *erreur = "Le fichier « " + QDir::toNativeSeparators(cible) +
-                      " » ne peut pas être écrit : le dossier n'existe pas ou n'est pas accessible en écriture.";
+            *erreur = "Le fichier « " + QDir::toNativeSeparators(cible) + " » ne peut pas être écrit : " +
+                      (pourquoi.isEmpty() ? QString("lecture incomplète de la source") : pourquoi) + ".";
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "film.h"
+#include "capture.h"
 #include "cdib.h"
 #include "ecriture_sure.h"
 #include "palette.h"
@@ -67,7 +68,99 @@ struct Liberation {
     }
 };
 
+// The encoder, its pixels and the film's size for frames of largeur x hauteur; `erreur`
+// set when the format cannot take them.
+struct Reglage {
+    const AVCodec* codec = nullptr;
+    AVPixelFormat pixels = AV_PIX_FMT_NONE;
+    int w = 0, h = 0, ips = 24;
+    QString erreur;
+};
+
+Reglage reglage(const ParametresFilm& p, int largeur, int hauteur)
+{
+    Reglage r;
+    const Choix ch = choix(p);
+    r.codec = avcodec_find_encoder_by_name(ch.encodeur.toLatin1().constData());
+    if (!r.codec) {
+        r.erreur = "Le codec vidéo « " + ch.encodeur + " » n'est pas installé.";
+        return r;
+    }
+    r.pixels = ch.pixels;
+    if (r.pixels == AV_PIX_FMT_NONE && r.codec->pix_fmts) {
+        r.pixels = avcodec_find_best_pix_fmt_of_list(r.codec->pix_fmts, AV_PIX_FMT_BGR24, 0, nullptr);
+        if (r.pixels == AV_PIX_FMT_NONE) r.pixels = r.codec->pix_fmts[0];
+    }
+    if (r.pixels == AV_PIX_FMT_NONE) r.pixels = AV_PIX_FMT_BGR24;  // an encoder that takes any
+    // Sizes the encoders can take: Microsoft Video 1 works on blocks of 4 by 4; the
+    // sub-sampled colours of MPEG-4 and H.264 on 2 by 2 (a last odd row or column is left).
+    r.w = largeur, r.h = hauteur;
+    r.ips = std::clamp(p.ips, 1, 1000);
+    if (p.format == FormatFilm::AviMsVideo1 && (r.w % 4 || r.h % 4)) {
+        r.erreur = QString("Le codec Microsoft Video 1 demande des images dont la largeur et la hauteur sont des "
+                           "multiples de 4 (ici %1 x %2 pixels).")
+                       .arg(r.w)
+                       .arg(r.h);
+        return r;
+    }
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(r.pixels);
+    if (desc && (desc->log2_chroma_w || desc->log2_chroma_h)) {
+        r.w &= ~((1 << desc->log2_chroma_w) - 1);
+        r.h &= ~((1 << desc->log2_chroma_h) - 1);
+        if (r.w == 0 || r.h == 0)
+            r.erreur = QString("Images trop petites pour ce codec (%1 x %2 pixels).").arg(largeur).arg(hauteur);
+    }
+    return r;
+}
+
+// The encoder's context set for the film (not opened).
+AVCodecContext* contexte(const ParametresFilm& p, const Reglage& r, bool entete)
+{
+    AVCodecContext* c = avcodec_alloc_context3(r.codec);
+    if (!c) return nullptr;
+    c->width = r.w;
+    c->height = r.h;
+    c->pix_fmt = r.pixels;
+    c->time_base = {1, r.ips};
+    c->framerate = {r.ips, 1};
+    c->thread_count = 0;  // as many threads as the encoder can use
+    if (const unsigned tag = choix(p).tag) c->codec_tag = tag;
+    if (p.format == FormatFilm::AviDivx) {
+        // A fixed, fine quantiser: thin lines and small texts stay readable.
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        c->global_quality = FF_QP2LAMBDA * 3;
+    }
+    if (entete) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return c;
+}
+
 } // namespace
+
+QString filmImpossible(const ParametresFilm& p, int largeur, int hauteur, int images)
+{
+    if (images > kImagesMax)
+        return QString("Le film aurait %1 images : il en compte au plus %2.").arg(images).arg(kImagesMax);
+    av_log_set_level(AV_LOG_QUIET);
+    const Reglage r = reglage(p, largeur, hauteur);
+    if (!r.erreur.isEmpty()) return r.erreur;
+    // The encoder tried at that size: a size the format cannot take is told now.
+    AVCodecContext* c = contexte(p, r, false);
+    const int ouvert = c ? avcodec_open2(c, r.codec, nullptr) : AVERROR(ENOMEM);
+    avcodec_free_context(&c);
+    if (ouvert < 0)
+        return QString("Le format de film choisi ne peut pas prendre des images de %1 x %2 pixels : choisissez une "
+                       "taille plus petite ou un autre format.")
+            .arg(largeur)
+            .arg(hauteur);
+    const QFileInfo cible(p.chemin);
+    if (!QDir(cible.absolutePath()).exists())
+        return "Le dossier « " + QDir::toNativeSeparators(cible.absolutePath()) + " » du film n'existe pas.";
+    ecriture::EcritureSure essai(p.chemin);
+    if (!essai.prete())
+        return "Le film « " + QDir::toNativeSeparators(cible.absoluteFilePath()) + " » ne peut pas être écrit : " +
+               essai.pourquoi() + ".";
+    return {};
+}
 
 QList<QPair<QString, QString>> encodeursAvi()
 {
@@ -107,55 +200,28 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
     if (!premiere.CreateFromFile(p.images.first())) return echec(lu + "\r\nImpossible de charger l'image !");
     const int largeur = premiere.Width(), hauteur = std::abs(premiere.Height());
     const Choix ch = choix(p);
-    const AVCodec* codec = avcodec_find_encoder_by_name(ch.encodeur.toLatin1().constData());
-    if (!codec) return echec("Le codec vidéo « " + ch.encodeur + " » n'est pas installé.");
-    AVPixelFormat pixels = ch.pixels;
-    if (pixels == AV_PIX_FMT_NONE && codec->pix_fmts) {
-        pixels = avcodec_find_best_pix_fmt_of_list(codec->pix_fmts, AV_PIX_FMT_BGR24, 0, nullptr);
-        if (pixels == AV_PIX_FMT_NONE) pixels = codec->pix_fmts[0];
-    }
-    if (pixels == AV_PIX_FMT_NONE) pixels = AV_PIX_FMT_BGR24;  // an encoder that takes any
-    // Sizes the encoders can take: Microsoft Video 1 works on blocks of 4 by 4; the
-    // sub-sampled colours of MPEG-4 and H.264 on 2 by 2 (a last odd row or column is left).
-    int w = largeur, h = hauteur;
-    if (p.format == FormatFilm::AviMsVideo1 && (w % 4 || h % 4))
-        return echec(QString("Le codec Microsoft Video 1 demande des images dont la largeur et la hauteur sont des "
-                             "multiples de 4 (ici %1 x %2 pixels).").arg(w).arg(h));
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(pixels);
-    if (desc && (desc->log2_chroma_w || desc->log2_chroma_h)) {
-        w &= ~((1 << desc->log2_chroma_w) - 1);
-        h &= ~((1 << desc->log2_chroma_h) - 1);
-        if (w == 0 || h == 0) return echec(QString("Images trop petites pour ce codec (%1 x %2 pixels).").arg(largeur).arg(hauteur));
-    }
-    const int ips = std::clamp(p.ips, 1, 1000);
+    const Reglage rg = reglage(p, largeur, hauteur);
+    if (!rg.erreur.isEmpty()) return echec(rg.erreur);
+    const AVCodec* codec = rg.codec;
+    const AVPixelFormat pixels = rg.pixels;
+    const int w = rg.w, h = rg.h, ips = rg.ips;
 
     // The film goes to a temporary file beside its place.
     const QFileInfo cible(p.chemin);
     if (!QDir(cible.absolutePath()).exists())
         return echec("Le dossier « " + QDir::toNativeSeparators(cible.absolutePath()) + " » n'existe pas.");
-    app::EcritureSure ecriture(p.chemin);
-    if (!ecriture.prete()) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
+    ecriture::EcritureSure ecriture(p.chemin);
+    if (!ecriture.prete())
+        return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible : " +
+                     ecriture.pourquoi() + ".");
     const QByteArray& nomTemporaire = ecriture.temporaire();
 
     Liberation l;
     int r = avformat_alloc_output_context2(&l.oc, nullptr, ch.conteneur, nomTemporaire.constData());
     if (r < 0 || !l.oc) return echec("Problème création vidéo (" + texteErreur(r) + ").");
     AVStream* st = avformat_new_stream(l.oc, nullptr);
-    l.c = avcodec_alloc_context3(codec);
+    l.c = contexte(p, rg, l.oc->oformat->flags & AVFMT_GLOBALHEADER);
     if (!st || !l.c) return echec("Problème création vidéo.");
-    l.c->width = w;
-    l.c->height = h;
-    l.c->pix_fmt = pixels;
-    l.c->time_base = {1, ips};
-    l.c->framerate = {ips, 1};
-    l.c->thread_count = 0;  // as many threads as the encoder can use
-    if (ch.tag) l.c->codec_tag = ch.tag;
-    if (p.format == FormatFilm::AviDivx) {
-        // A fixed, fine quantiser: thin lines and small texts stay readable.
-        l.c->flags |= AV_CODEC_FLAG_QSCALE;
-        l.c->global_quality = FF_QP2LAMBDA * 3;
-    }
-    if (l.oc->oformat->flags & AVFMT_GLOBALHEADER) l.c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     std::vector<std::uint32_t> palette;
     if (pixels == AV_PIX_FMT_PAL8) palette = paletteDuFilm(p.images, 256);
     AVDictionary* options = nullptr;
@@ -238,16 +304,26 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
         l.frame->pts = i;
         r = avcodec_send_frame(l.c, l.frame);
         if (r >= 0) r = ecritPaquets();
-        if (r < 0) return echec(QString("Écriture de l'image %1 du film impossible (%2).").arg(i + 1).arg(texteErreur(r)));
+        if (r < 0) {
+            const QString systeme = ecriture.raisonDuDossier();
+            return echec(QString("Écriture de l'image %1 du film impossible (%2).")
+                             .arg(i + 1)
+                             .arg(systeme.isEmpty() ? texteErreur(r) : systeme));
+        }
         if (avance && !avance(i + 1, total)) return echec(QString());  // cancelled: nothing to tell
     }
     r = avcodec_send_frame(l.c, nullptr);
     if (r >= 0) r = ecritPaquets();
     if (r >= 0) r = av_write_trailer(l.oc);
     if (r >= 0) r = avio_closep(&l.oc->pb);
-    if (r < 0) return echec("Écriture du film impossible (" + texteErreur(r) + ").");
+    if (r < 0) {
+        const QString systeme = ecriture.raisonDuDossier();
+        return echec("Écriture du film impossible (" + (systeme.isEmpty() ? texteErreur(r) : systeme) + ").");
+    }
     // Complete: it takes the film's place.
-    if (!ecriture.remplace()) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
+    if (!ecriture.remplace())
+        return echec("Le film « " + QDir::toNativeSeparators(p.chemin) + " » ne peut pas remplacer l'ancien : " +
+                     ecriture.pourquoi() + ".");
     return true;
 }
 

@@ -27,6 +27,11 @@ struct ParametresFilm {
     QString codec;         // the encoder of AviCodec
 };
 
+// What stands in the way of a film of `images` frames of largeur x hauteur in p's format
+// at p.chemin (too many frames, a size the format cannot take, a place that cannot take
+// a file), checked before the first frame is recorded: empty when nothing does.
+QString filmImpossible(const ParametresFilm& p, int largeur, int hauteur, int images);
+
 // The encoders the installed FFmpeg can write into an AVI: (name, description).
 QList<QPair<QString, QString>> encodeursAvi();
 

@@ -12,7 +12,8 @@ QStringList reperesDuDessin(app::Etat& e)
     auto feuille = e.swDessin ? e.swDessin->GetFirstView() : nullptr;
     for (auto note = feuille ? feuille->GetFirstNote() : nullptr; note; note = note->GetNext()) {
         auto annotation = note->GetAnnotation();
-        if (annotation && app::CalqueAnnotation(e, *annotation) == "Rep_points") noms << note->GetText();
+        // Without the blanks around it, as the calculation names the marker.
+        if (annotation && app::CalqueAnnotation(e, *annotation) == "Rep_points") noms << note->GetText().trimmed();
     }
     return noms;
 }
@@ -61,7 +62,11 @@ bool extremitesConfondues(QPointF a, QPointF b)
 bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, const QString& point, int style)
 {
     if (!e.swDessin) return false;
-    if (!rendCourant(e, calque)) m.affiche("Activation du calque '" + calque + "' impossible.");
+    // Never on another layer: a trajectory drawn on the mechanism's own would mix with it.
+    if (!rendCourant(e, calque)) {
+        m.affiche("Activation du calque '" + calque + "' impossible : la trajectoire n'est pas tracée.");
+        return retourFeuille(e), false;
+    }
     auto vue = activeVue(e, m, kVueTrajectoires);
     if (!vue) return retourFeuille(e), false;
     const QPointF v = positionVue(*vue);
@@ -76,13 +81,21 @@ bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, con
         return retourFeuille(e), false;
     }
 
+    const std::vector<QPointF> c = cheminDansVue(e, *repere, v);
+    for (const QPointF& q : c)
+        if (!std::isfinite(q.x()) || !std::isfinite(q.y())) {
+            m.affiche("La trajectoire du repère « " + point + " » a des coordonnées infinies ou indéfinies (échelle "
+                      "ou valeurs du fichier de résultats hors limites) : elle n'est pas tracée.",
+                      app::Icone::Exclamation, "Attention");
+            return retourFeuille(e), false;
+        }
+
     const bool bascule = e.swApp && e.swApp->GetUserPreferenceToggle(9);
     auto esquisse = e.swDessin->GetActiveSketch2();
     const bool resolution = esquisse && esquisse->GetAutomaticSolve();
     if (e.swApp) e.swApp->SetUserPreferenceToggle(9, false);
     if (esquisse) esquisse->SetAutomaticSolve(false);
 
-    const std::vector<QPointF> c = cheminDansVue(e, *repere, v);
     const int N = int(c.size()) - 1;
     auto& d = *e.swDessin;
     d.SetAddToDB(true);

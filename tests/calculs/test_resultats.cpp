@@ -1,5 +1,6 @@
 // The results file, byte for byte, and the measures of a position.
 #include "../host/fixture.h"
+#include "ecriture_sure.h"
 #include "fichier_resultats.h"
 #include "mesures.h"
 
@@ -107,6 +108,13 @@ TEST(Resultats, CutOrMalformedFilesChangeNothing)
         bon.left(bon.size() - 10),            // cut short
         bon + "99\r\n",                        // one line too many
         QByteArray(bon).replace("12.5", "x"),  // not a number
+        // Numbers that are not finite: a trajectory through them would be a drawing that
+        // can never be opened again.
+        QByteArray(bon).replace("12.5", "nan"),
+        QByteArray(bon).replace("12.5", "inf"),
+        QByteArray(bon).replace("12.5", "-Infinity"),
+        QByteArray(bon).replace("12.5", "1e999"),
+        QByteArray(bon).replace("Rep_points\r\n 255 \r\n0.5", "Rep_points\r\n 255 \r\nnan"),
         QByteArray(bon).replace(" 1 \r\n 1 \r\n 0 ", " 1 \r\n-1 \r\n 0 "),  // negative count
         "",
         // A count past 16 bits whose size check would overflow, with 33 lines.
@@ -147,12 +155,20 @@ TEST(Resultats, WrittenAtomically)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray avant = f.readAll();
     f.close();
-    e.FichierCalculs = tmp.filePath("absent/a.pdx");
     QString erreur;
+    // A full disk is told as such, and the old file stays.
+    const QString garde = e.FichierCalculs;
+    e.CotesCalcul[0].valeurs = {1, 2};
+    ecriture::simuleEchec(ENOSPC);
     EXPECT_FALSE(calculs::EcritFichierCalculs(e, &erreur));
-    EXPECT_FALSE(erreur.isEmpty());
+    ecriture::simuleEchec(0);
+    EXPECT_TRUE(erreur.contains("le disque est plein")) << erreur.toStdString();
+    e.FichierCalculs = tmp.filePath("absent/a.pdx");
+    EXPECT_FALSE(calculs::EcritFichierCalculs(e, &erreur));
+    EXPECT_TRUE(erreur.contains("le dossier n'existe pas")) << erreur.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), avant);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.pdx"}) << "no temporary file left";
 }
 
 // A victim stopped: the signal sent, and /proc showing it landed.

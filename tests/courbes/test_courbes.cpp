@@ -5,12 +5,15 @@
 #include "animation.h"
 #include "calcul.h"
 #include "courbes.h"
+#include "ecriture_sure.h"
 #include "ligne_commande.h"
 #include "trace_courbes.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsTextItem>
+#include <QXmlStreamReader>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -88,6 +91,81 @@ TEST(Courbes, PointMarkersAndPartsAreSeries)
     EXPECT_NE(static_cast<QLineSeries*>(lignes[0])->pen().style(), static_cast<QLineSeries*>(lignes[1])->pen().style());
 }
 
+// Every text the chart shows, as it reads.
+QStringList textes(QChart* chart, QSize taille)
+{
+    QChartView vue(chart);
+    vue.resize(taille);
+    chart->resize(taille);
+    QStringList out;
+    for (QGraphicsItem* i : vue.scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(i)) out << t->toPlainText();
+    vue.setChart(new QChart);
+    return out;
+}
+
+// Names from a drawing are plain text in a plot: an image they name is never read, a mark
+// never interpreted, a control character never written raw into an SVG.
+TEST(Courbes, NamesAreShownAsTheyAreWritten)
+{
+    app::Etat e = resultats();
+    const QString piege = "<img src=\"/dev/zero\"><b>VB</b>&amp;", controle = QString("V\x1b]0;titre\x07" "B");
+    e.CotesCalcul[1].nom = piege;
+    e.CotesCalcul[0].nom = controle;
+    e.NomCourtPilote = controle;
+    const auto series = courbes::seriesDe(e);
+    std::unique_ptr<QChart> chart(courbes::construit(series, {series[1].cle}, series[0].cle));
+    ASSERT_TRUE(chart);
+    const QStringList vus = textes(chart.get(), QSize(640, 400));
+    EXPECT_TRUE(vus.contains(piege + " (m/s)")) << vus.join(" | ").toStdString();
+    EXPECT_TRUE(vus.contains("V\\x1b]0;titre\\x07B (°)")) << vus.join(" | ").toStdString();
+    QTemporaryDir tmp;
+    QString pourquoi;
+    ASSERT_TRUE(courbes::exporte(chart.get(), tmp.filePath("c.svg"), QSize(640, 400), &pourquoi)) << pourquoi.toStdString();
+    QFile f(tmp.filePath("c.svg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+// A plot that cannot be written is told, exits 1, and leaves the old plot as it was.
+TEST(Courbes, APlotThatCannotBeWrittenIsToldAndTheOldOneStays)
+{
+    QTemporaryDir tmp;
+    const auto series = courbes::seriesDe(resultats());
+    std::unique_ptr<QChart> chart(courbes::construit(series, {"VB"}, "Theta"));
+    for (const char* ext : {".png", ".svg"}) {
+        const QString garde = tmp.filePath(QString("garde") + ext);
+        QFile ancien(garde);
+        ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+        ancien.write("ancien");
+        ancien.close();
+        QDir(tmp.path()).mkdir(QString("dossier") + ext);
+        const struct {
+            QString chemin;
+            int simule;
+            const char* dit;
+        } cas[] = {
+            {tmp.filePath(QString("absent/c") + ext), 0, "le dossier n'existe pas"},
+            {tmp.filePath(QString("dossier") + ext), 0, "c'est un dossier"},
+            {garde, ENOSPC, "le disque est plein"},
+        };
+        for (const auto& c : cas) {
+            QString pourquoi;
+            ecriture::simuleEchec(c.simule);
+            EXPECT_FALSE(courbes::exporte(chart.get(), c.chemin, QSize(320, 200), &pourquoi)) << c.dit;
+            ecriture::simuleEchec(0);
+            EXPECT_TRUE(pourquoi.contains(c.dit)) << pourquoi.toStdString();
+        }
+        ASSERT_TRUE(ancien.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ancien.readAll(), "ancien");
+        ancien.close();
+    }
+    EXPECT_EQ(chart->series().size(), 1) << "the chart is still the caller's";
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"garde.png", "garde.svg"}));
+}
+
 struct Fenetre : ProgrammeFixture {
     QTemporaryDir tmp;
 };
@@ -148,6 +226,10 @@ TEST_F(Fenetre, CommandLineWorkbookAndPlot)
               0);
     EXPECT_EQ(QImage(tmp.filePath("a.png")).size(), QSize(400, 400));
     EXPECT_EQ(app::commande({"courbe", dessin, "--serie", "Nulle", "--sortie", tmp.filePath("n.png")}), 1);
+    // A plot that cannot be written is refused (it used to crash).
+    QDir(tmp.path()).mkdir("d.png");
+    for (const QString& impossible : {tmp.filePath("absent/n.png"), tmp.filePath("d.png")})
+        EXPECT_EQ(app::commande({"courbe", dessin, "--serie", "VB", "--sortie", impossible}), 1);
     for (const QStringList& faux : {QStringList{"courbe", dessin, "--sortie", tmp.filePath("n.png")},
                                     {"courbe", dessin, "--serie", "VB", "--sortie", tmp.filePath("n.gif")},
                                     {"tableur", dessin, "--serie", "VB"}, {"tableur"}, {"inconnu", dessin}})

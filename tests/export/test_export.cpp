@@ -5,10 +5,15 @@
 #include "animation.h"
 #include "calcul.h"
 #include "classeur.h"
+#include "ecriture_sure.h"
 #include "lecteur_xlsx.h"
 #include "sequences.h"
 
 #include <QComboBox>
+#include <QDir>
+
+#include <cmath>
+#include <functional>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -161,6 +166,71 @@ TEST(Classeur, EdgeCasesOfTheLayout)
     EXPECT_FALSE(QFile::exists(tmp.filePath("c.xlsx")));
 }
 
+// A workbook that would be wrong is refused with the reason, never written: the old one
+// stays as it was.
+TEST(Classeur, WhatASheetCannotHoldIsRefused)
+{
+    QTemporaryDir tmp;
+    auto resultats = [] {
+        app::Etat e;
+        e.ResultatsEnMemoire = true;
+        e.NomCourtPilote = "X";
+        app::CoteCalcul x;
+        x.nom = "X", x.calque = "Cotes_param", x.unite = "mm", x.echelle = 2, x.valeurs = {1.5, 2};
+        e.CotesCalcul = {x};
+        e.NbPos = e.NbDivCalcul = 1;
+        return e;
+    };
+    const QString chemin = tmp.filePath("garde.xlsx");
+    ASSERT_TRUE(exportation::ecritClasseur(resultats(), chemin, nullptr));
+    const QByteArray avant = [&] {
+        QFile f(chemin);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const struct {
+        std::function<void(app::Etat&)> change;
+        const char* dit;
+        int simule = 0;
+    } cas[] = {
+        {[](app::Etat& e) { e.CotesCalcul[0].valeurs[1] = std::nan(""); }, "n'est pas un nombre fini"},
+        {[](app::Etat& e) { e.CotesCalcul[0].valeurs[0] = -HUGE_VAL; }, "n'est pas un nombre fini"},
+        {[](app::Etat& e) {
+             app::ReperePoint p;
+             p.libelle = "P", p.unite = "mm", p.x = {1, HUGE_VAL}, p.y = {3, 4};
+             e.ReperesPoints.push_back(p);
+         },
+         "n'est pas un nombre fini"},
+        // 8 192 point markers take two columns each: more than a sheet's 16 384.
+        {[](app::Etat& e) {
+             app::ReperePoint p;
+             p.libelle = "P", p.unite = "mm", p.x = {1, 2}, p.y = {3, 4};
+             e.ReperesPoints.assign(8192, p);
+         },
+         "16385 colonnes"},
+        {[](app::Etat& e) { e.CotesCalcul[0].nom = QString(32768, QChar(0x00E9)); }, "plus long que les 32767 caractères"},
+        {[](app::Etat&) {}, "le disque est plein", ENOSPC},
+    };
+    for (const auto& c : cas) {
+        app::Etat e = resultats();
+        c.change(e);
+        QString pourquoi;
+        ecriture::simuleEchec(c.simule);
+        EXPECT_FALSE(exportation::ecritClasseur(e, chemin, &pourquoi)) << c.dit;
+        ecriture::simuleEchec(0);
+        EXPECT_TRUE(pourquoi.contains(QString::fromUtf8(c.dit))) << pourquoi.toStdString();
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), avant) << c.dit;
+    }
+    // The longest name a cell holds is written whole.
+    app::Etat e = resultats();
+    e.CotesCalcul[0].nom = QString(32767, QChar(0x00E9));
+    ASSERT_TRUE(exportation::ecritClasseur(e, chemin, nullptr));
+    EXPECT_EQ(xlsx::lit(chemin)[0].cellules.at("B1").texte, e.CotesCalcul[0].nom);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"garde.xlsx"});
+}
+
 TEST_F(Export, RefusalsLeaveEverythingAsItWas)
 {
     auto& f = calcule();
@@ -169,7 +239,7 @@ TEST_F(Export, RefusalsLeaveEverythingAsItWas)
     choisisseur.reponses = {tmp.filePath("pris.xlsx")};
     f.SauveSeqXL->click();
     ASSERT_EQ(messages.vus.size(), 1u);
-    EXPECT_TRUE(messages.vus[0].texte.contains("ne peut pas être remplacé"));
+    EXPECT_TRUE(messages.vus[0].texte.contains("ne peut pas être écrit : c'est un dossier")) << messages.vus[0].texte.toStdString();
     EXPECT_TRUE(QFileInfo(tmp.filePath("pris.xlsx")).isDir());
     EXPECT_EQ(QDir(tmp.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
     // The sequence saved onto the drawing's own results file.

@@ -1,5 +1,6 @@
 // Drawing files: what is read is written back, bad files are refused with a clear message.
 #include "drawing_file.h"
+#include "ecriture_sure.h"
 #include "fixture.h"
 
 namespace {
@@ -98,6 +99,11 @@ TEST_F(Files, MalformedFilesAreRefusedByName)
         {"4E333", "hors des limites"},
         {drawingWith(R"({"points": [], "extra": 1e309})"), "hors des limites"},
         {QByteArray(100000, '[') + QByteArray(100000, ']'), "imbrique plus de"},
+        // Whole numbers out of range or not whole, checked before any conversion.
+        {R"({"format": "dessin", "version": 1, "type": "drawing", "units": {"length": 3e9}})", "entier de 0 à 4"},
+        {R"({"format": "dessin", "version": 1, "type": "drawing", "units": {"length": -1e300}})", "entier de 0 à 4"},
+        {R"({"format": "dessin", "version": 1, "type": "drawing", "units": {"angle": 1.5}})", "entier de 0 à 3"},
+        {R"({"format": "dessin", "version": 1e19, "type": "drawing"})", "entier de 1 à 1"},
     };
     for (const auto& c : cases) {
         const QString path = write("mauvais.drw", c.text);
@@ -137,6 +143,31 @@ TEST_F(Files, AFailedSaveLeavesTheOldFile)
     EXPECT_FALSE(host->save(doc, target + "/dans-un-fichier.drw", &error));
     EXPECT_EQ(bytes(target), old);
     EXPECT_EQ(doc->GetPathName(), target) << "the document keeps the file it was last saved to";
+    // A full disk is told as such.
+    ecriture::simuleEchec(ENOSPC);
+    EXPECT_FALSE(host->save(doc, target, &error));
+    ecriture::simuleEchec(0);
+    EXPECT_TRUE(error.contains("le disque est plein")) << error.toStdString();
+    EXPECT_EQ(bytes(target), old);
+}
+
+// A number that is not finite would be written as null: such a drawing is never saved.
+TEST_F(Files, ANumberThatIsNotFiniteIsNeverWritten)
+{
+    drawing::DrawingFile f;
+    auto doc = f.load(example("bielle-manivelle.drw"));
+    ASSERT_TRUE(doc);
+    const QString target = tmp.filePath("garde.drw");
+    ASSERT_TRUE(f.save(*doc, target));
+    const QByteArray old = bytes(target);
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        drawing::Document d = *doc;
+        ASSERT_FALSE(d.sheet.points.empty());
+        d.sheet.points.back().x = v;
+        EXPECT_FALSE(f.save(d, target));
+        EXPECT_TRUE(f.lastError().contains("infini ou indéfini")) << f.lastError().toStdString();
+        EXPECT_EQ(bytes(target), old);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The drawing host moves mechanisms as a parametric CAD would.
+#include "drawing_file.h"
 #include "fixture.h"
 
 #include <cmath>
@@ -23,6 +24,36 @@ TEST_F(Solving, ExamplesOpenWithoutProblems)
         ASSERT_TRUE(doc);
         EXPECT_TRUE(host->problems(doc).isEmpty()) << name << ": " << host->problems(doc).join("; ").toStdString();
     }
+}
+
+// The examples drawn much larger or smaller: what holds at one size holds at any, so the
+// diagnosis at opening must not see contradictions that are only rounding.
+TEST_F(Solving, ExamplesScaledOpenWithoutProblems)
+{
+    QTemporaryDir tmp;
+    for (const char* name : {"bielle-manivelle.drw", "quatre-barres.drw"})
+        for (double k : {0.01, 30.0, 100.0, 1000.0}) {
+            drawing::DrawingFile f;
+            auto d = f.load(example(name));
+            ASSERT_TRUE(d);
+            auto scale = [k](drawing::Sketch& s) {
+                for (auto& p : s.points) p.x *= k, p.y *= k;
+                for (auto& g : s.segments) {
+                    g.radius *= k;
+                    for (auto& q : g.splinePoints) q *= k;
+                }
+                for (auto& m : s.dimensions)
+                    if (m.kind != drawing::DimKind::Angular) m.value *= k, m.unwrapped *= k;
+            };
+            scale(d->sheet);
+            for (auto& v : d->views) scale(v.sketch);
+            const QString path = tmp.filePath(QString("x%1-").arg(k) + name);
+            ASSERT_TRUE(f.save(*d, path));
+            auto doc = open(path);
+            ASSERT_TRUE(doc);
+            EXPECT_TRUE(host->problems(doc).isEmpty())
+                << name << " x" << k << ": " << host->problems(doc).join("; ").toStdString();
+        }
 }
 
 TEST_F(Solving, SliderCrankFullTurnByAngleMatchesClosedForm)

@@ -26,7 +26,13 @@ extern "C" {
 #include <QToolButton>
 #include <QtEndian>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -487,6 +493,88 @@ TEST_F(Enregistrement, CommandLineFilm)
                              "--sortie", tmp.filePath("loin.avi")}),
               1);
     EXPECT_FALSE(QFile::exists(tmp.filePath("loin.avi")));
+}
+
+// A process that is gone: a run killed before it could clean up.
+qint64 processusDisparu()
+{
+    const pid_t p = fork();
+    if (p == 0) _exit(0);
+    waitpid(p, nullptr, 0);
+    return p;
+}
+
+// What would make a film fail is told before its first frame (these would take minutes
+// to record), in the command line's words; a killed film's leftovers go with the next one.
+TEST_F(Enregistrement, CommandLineFilmRefusesBeforeRecording)
+{
+    const QString dessin = tmp.filePath("bielle-manivelle.drw");
+    QFile::copy(example("bielle-manivelle.drw"), dessin);
+    const QString temporaires = tmp.filePath("temporaires");
+    QDir().mkpath(temporaires);
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaires));
+    const QString abandon = temporaires + QString("/animacalc-film-%1-abcdef").arg(processusDisparu());
+    QDir().mkpath(abandon);
+    QFile(abandon + "/Image_001.bmp").open(QIODevice::WriteOnly);
+    const QString tmpAbandonne = tmp.filePath(QString(".bielle-manivelle.avi-%1-abcdefgh.tmp").arg(processusDisparu()));
+    QFile(tmpAbandonne).open(QIODevice::WriteOnly);
+    QDir(tmp.path()).mkdir("dossier.avi");
+    const QStringList base = {"film", dessin, "--cote", "Theta", "--ini", "0", "--fin", "360"};
+    for (const QStringList& refuse :
+         {base + QStringList{"--div", "32767", "--taille", "8192x8192"},
+          base + QStringList{"--div", "4000", "--taille", "642x480", "--format", "avi-msvideo1"},
+          base + QStringList{"--div", "4000", "--taille", "8192x8192"},  // past MPEG-4's largest frame
+          base + QStringList{"--div", "4000", "--sortie", tmp.filePath("absent/film.avi")},
+          base + QStringList{"--div", "4000", "--sortie", tmp.filePath("dossier.avi")}})
+        EXPECT_EQ(app::commande(refuse), 1) << refuse.join(' ').toStdString();
+    EXPECT_EQ(app::commande(base + QStringList{"--div", "2", "--taille", "64x48", "--format", "avi-brut"}), 0);
+    EXPECT_FALSE(QFileInfo::exists(abandon)) << "the frames of a killed film";
+    EXPECT_FALSE(QFileInfo::exists(tmpAbandonne)) << "the temporary film of a killed run";
+    EXPECT_TRUE(QDir(temporaires).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
+}
+
+// SIGINT, SIGTERM or SIGHUP during a film: it stops, its frames and its temporary file go,
+// the old film stays, and the status tells the signal.
+TEST_F(Enregistrement, AnInterruptedFilmLeavesNothingBehind)
+{
+    const QString dessin = tmp.filePath("bielle-manivelle.drw");
+    QFile::copy(example("bielle-manivelle.drw"), dessin);
+    const QString temporaires = tmp.filePath("temporaires");
+    QDir().mkpath(temporaires);
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaires));
+    const QString film = tmp.filePath("bielle-manivelle.avi");
+    QFile ancien(film);
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.write("ancien");
+    ancien.close();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // Sent once the first frames are on disk.
+        std::atomic<bool> fini = false;
+        std::thread envoi([&] {
+            while (!fini) {
+                for (const QString& d : QDir(temporaires).entryList({"animacalc-film-*"}, QDir::Dirs))
+                    if (!QDir(temporaires + "/" + d + "/Img").entryList({"Image_*"}).isEmpty()) {
+                        ::kill(::getpid(), signal);
+                        return;
+                    }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const int r = app::commande({"film", dessin, "--cote", "Theta", "--ini", "0", "--fin", "360", "--div", "3000",
+                                     "--taille", "64x48", "--format", "avi-brut"});
+        fini = true;
+        envoi.join();
+        EXPECT_EQ(r, 128 + signal);
+        EXPECT_TRUE(QDir(temporaires).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(QDir(tmp.path()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+        ASSERT_TRUE(ancien.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ancien.readAll(), "ancien");
+        ancien.close();
+    }
+    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
 }
 
 } // namespace

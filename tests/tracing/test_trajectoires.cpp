@@ -271,4 +271,91 @@ TEST_F(Traj, TheCommandLineTracesFromTheResultsFile)
     EXPECT_EQ(segments("Trajectoires", "Traject_A").size(), 18u);
 }
 
+QByteArray contenu(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Coordinates that are not finite (in the file, or once scaled) are refused, and nothing
+// is written: never a drawing that cannot be opened again.
+TEST_F(Traj, TheCommandLineRefusesWhatItCannotDrawAndWritesNothing)
+{
+    prepare();
+    ASSERT_EQ(app::commande({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "180", "--div", "6"}), 0);
+    const QString pdx = tmp.filePath("bielle-manivelle.pdx"), sortie = tmp.filePath("trace.drw");
+    const QByteArray resultats = contenu(pdx), avant = contenu(dessin);
+    // The line of M's scale and of its first x in the results file.
+    const QList<QByteArray> lignes = resultats.split('\n');
+    const int m = int(lignes.indexOf("M\r"));
+    ASSERT_GT(m, 0);
+    auto remplace = [&](int ligne, const QByteArray& par) {
+        QList<QByteArray> l = lignes;
+        l[ligne] = par + "\r";
+        return l.join('\n');
+    };
+    const struct {
+        QByteArray pdx;
+        const char* dit;
+    } cas[] = {
+        {remplace(m + 7, "nan"), "mal formé"},
+        {remplace(m + 7, "inf"), "mal formé"},
+        {remplace(m + 3, "1e308"), "infinies ou indéfinies"},  // the scale overflows the coordinates
+    };
+    for (const auto& c : cas) {
+        QFile f(pdx);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.pdx);
+        f.close();
+        messages.vus.clear();
+        EXPECT_EQ(app::commande({"trace", dessin, "--point", "M", "--sortie", sortie}), 1) << c.dit;
+        EXPECT_FALSE(QFile::exists(sortie)) << c.dit;
+        EXPECT_EQ(app::commande({"trace", dessin, "--point", "M"}), 1) << c.dit;
+        EXPECT_EQ(contenu(dessin), avant) << c.dit;
+    }
+}
+
+TEST_F(Traj, WithoutTheMarkersLayerTheCommandLineDrawsNothing)
+{
+    prepare({}, {}, [](QJsonObject& d) {
+        QJsonArray layers;
+        for (const auto l : d["layers"].toArray())
+            if (l.toObject()["name"].toString() != "Traject_M") layers.append(l);
+        d["layers"] = layers;
+    });
+    ASSERT_EQ(app::commande({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "180", "--div", "6"}), 0);
+    const QByteArray avant = contenu(dessin);
+    EXPECT_EQ(app::commande({"trace", dessin, "--point", "M"}), 1);
+    EXPECT_EQ(contenu(dessin), avant);
+    // The tool window tells it and draws nothing either.
+    calcule("180", "6");
+    messages.vus.clear();
+    ASSERT_FALSE(tracing::traceTrajectoire(etat, messages, "Traject_M", "M", tracing::Segments));
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.startsWith("Activation du calque 'Traject_M' impossible"));
+    EXPECT_TRUE(esquisse("Trajectoires").segments.empty());
+}
+
+// A marker's text with blanks around it names the same marker in the drawing and in the
+// results file.
+TEST_F(Traj, AMarkerWithATrailingBlankIsTraced)
+{
+    prepare({}, {}, [](QJsonObject& d) {
+        QJsonObject sheet = d["sheet"].toObject(), sk = sheet["sketch"].toObject();
+        QJsonArray notes;
+        for (auto n : sk["notes"].toArray()) {
+            QJsonObject o = n.toObject();
+            if (o["text"].toString() == "M") o["text"] = "M ";
+            notes.append(o);
+        }
+        sk["notes"] = notes;
+        sheet["sketch"] = sk;
+        d["sheet"] = sheet;
+    });
+    ASSERT_EQ(app::commande({"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "180", "--div", "6"}), 0);
+    ASSERT_EQ(app::commande({"trace", dessin, "--point", "M"}), 0);
+    open(dessin);
+    EXPECT_EQ(segments("Trajectoires", "Traject_M").size(), 6u);
+}
+
 } // namespace

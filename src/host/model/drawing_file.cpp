@@ -1,9 +1,10 @@
 #include "drawing_file.h"
+#include "ecriture_sure.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -53,7 +54,8 @@ public:
     int integer(const char* k, int def, int lo, int hi)
     {
         const double v = num(k, def);
-        if (v != int(v) || v < lo || v > hi)
+        // Checked in doubles: a value out of int's range must not be converted.
+        if (!(v >= lo && v <= hi) || v != std::trunc(v))
             throw Bad{where_ + QString(" : « %1 » doit être un entier de %2 à %3").arg(k).arg(lo).arg(hi)};
         return int(v);
     }
@@ -591,6 +593,20 @@ std::optional<Document> DrawingFile::load(const QString& path)
     return doc;
 }
 
+namespace {
+
+// A number that is not finite would be written as null: a drawing that cannot be read.
+bool allFinite(const Json& j)
+{
+    if (j.is_number_float()) return std::isfinite(j.get<double>());
+    if (j.is_structured())
+        for (const auto& e : j)
+            if (!allFinite(e)) return false;
+    return true;
+}
+
+} // namespace
+
 QByteArray DrawingFile::serialise(const Document& d)
 {
     static const char* types[] = {"", "part", "assembly", "drawing"};
@@ -626,20 +642,22 @@ QByteArray DrawingFile::serialise(const Document& d)
         o["views"] = views;
     }
     merge(o, d.extra);
+    if (!allFinite(o)) return {};
     return QByteArray::fromStdString(o.dump(1, '\t')) + "\n";
 }
 
 bool DrawingFile::save(const Document& doc, const QString& path)
 {
     error_.clear();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error_ = "Impossible d'écrire « " + path + " » : " + f.errorString() + ".";
+    const QByteArray text = serialise(doc);
+    if (text.isEmpty()) {
+        error_ = "Le dessin « " + path + " » n'est pas enregistré : il contient un nombre infini ou indéfini "
+                 "(une coordonnée hors d'échelle) qui le rendrait illisible.";
         return false;
     }
-    const QByteArray text = serialise(doc);
-    if (f.write(text) != text.size() || !f.commit()) {
-        error_ = "L'enregistrement de « " + path + " » a échoué : " + f.errorString() + ".";
+    QString why;
+    if (!ecriture::ecrit(path, text, &why)) {
+        error_ = "L'enregistrement de « " + path + " » a échoué : " + why + ".";
         return false;
     }
     return true;

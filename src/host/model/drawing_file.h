@@ -17,6 +17,7 @@ public:
 
     // Writes to a temporary file beside the target, then renames it over the target,
     // so that a failed save leaves the old file as it was.
+    // A drawing holding a number that is not finite is never written (empty text).
     bool save(const Document& doc, const QString& path);
     QByteArray serialise(const Document& doc);
 

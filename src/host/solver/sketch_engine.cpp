@@ -18,6 +18,27 @@ constexpr double kTolerance = 1e-7;  // mm, on every equation
 constexpr double kExact = 1e-12;     // mm: already solved, nothing to gain
 constexpr double kAngleStep = 15;    // degrees, largest move of one solve
 constexpr int kMaxHalvings = 5;
+// The reference solver judges with tolerances of its own, fixed in length: a drawing larger
+// than this is diagnosed scaled down to it, so that what it finds does not depend on the
+// drawing's size.
+constexpr double kDiagnosisSize = 1000;  // mm
+
+// The factor that brings the sketch down to kDiagnosisSize (1 when it is smaller).
+double diagnosisScale(const std::vector<double>& x)
+{
+    double extent = 0;
+    for (double v : x)
+        if (std::isfinite(v)) extent = std::max(extent, std::abs(v));
+    return extent > kDiagnosisSize ? kDiagnosisSize / extent : 1;
+}
+
+// The same constraints on a sketch scaled by k: lengths scaled, ratios and angles kept.
+std::vector<Constraint> scaled(std::vector<Constraint> cons, double k)
+{
+    for (auto& c : cons)
+        if (c.type == CType::PtPtDistance || c.type == CType::PtLineDistance || c.type == CType::Radius) c.value *= k;
+    return cons;
+}
 
 void involved(const Constraint& c, const SketchIndex& ix, std::vector<int>& out)
 {
@@ -147,9 +168,12 @@ QStringList SketchEngine::settle()
     for (int i = 0; i < ix.paramCount(); ++i) unknown[i] = !ix.isConstant(i);
     QStringList problems;
     bool moved = false;
-    for (const auto& [root, part] : parts) {
-        if (holds(part, x) && root < 0) continue;  // nothing to solve and nothing to check
+    const double k = diagnosisScale(x);
+    for (const auto& [root, whole] : parts) {
+        if (holds(whole, x) && root < 0) continue;  // nothing to solve and nothing to check
+        const std::vector<Constraint> part = scaled(whole, k);
         std::vector<double> solved = x;
+        for (double& v : solved) v *= k;
         SolveResult res = solve(ix, solved, unknown, part, true);
         for (int iter = 0; res.ok && !holds(part, solved) && iter < 8; ++iter)
             res = solve(ix, solved, unknown, part, false);  // angles from lines that moved
@@ -162,8 +186,10 @@ QStringList SketchEngine::settle()
             problems << names.join(", ");
             continue;
         }
-        if (!holds(part, x)) {
-            x = solved;  // only this part's unknowns moved
+        if (!holds(whole, x)) {
+            // Only this part's unknowns moved; the constants keep their exact values.
+            for (size_t i = 0; i < x.size(); ++i)
+                if (unknown[i] && solved[i] != x[i] * k) x[i] = solved[i] / k;
             moved = true;
         }
     }

@@ -110,7 +110,7 @@ TEST_F(Edit, ToolsAndSnapsMakeWhatTheyShouldAndUndoRedoGiveTheSameFile)
         ASSERT_TRUE(c.act(t)) << t.ed.message().toStdString();
         EXPECT_EQ(int(t.sk().points.size()), c.points);
         EXPECT_EQ(int(t.sk().segments.size()), c.segments);
-        for (const QString type : Editor::relationTypes()) {
+        for (const QString& type : Editor::relationTypes()) {
             auto it = c.rels.find(type);
             EXPECT_EQ(t.relations(type), it == c.rels.end() ? 0 : it->second) << type.toStdString();
         }
@@ -291,9 +291,9 @@ TEST_F(Edit, MarkersDeletionLayersAndTheModifiedMark)
 TEST_F(Edit, DrawingPropertiesAndTheNewDrawing)
 {
     const Document& d = doc.model();
-    for (const QString layer : {"Schema", "Origine", "Cotes_param", "cotes_geom", "RSG_Relations",
+    for (const char* layer : {"Schema", "Origine", "Cotes_param", "cotes_geom", "RSG_Relations",
                                 "Rep_points", "Rep_pièces"})
-        EXPECT_GE(d.layerIndex(layer), 0) << layer.toStdString();
+        EXPECT_GE(d.layerIndex(layer), 0) << layer;
     EXPECT_EQ(d.views.size(), 2u);
     EXPECT_EQ(d.sheet.points.at(0).layer, "Origine");
     EXPECT_FALSE(doc.modified());

@@ -54,6 +54,23 @@ void jacobian(const SketchIndex& ix, const std::vector<Constraint>& cons, const 
     }
 }
 
+// The sketch's equations at x, linearised over its free parameters.
+struct Linear {
+    int n = 0;                // free parameters (columns)
+    std::vector<int> col;     // parameter -> column, -1 for a constant
+    Eigen::MatrixXd J;
+    Eigen::VectorXd r;
+    std::vector<int> owner;   // row -> constraint
+};
+
+Linear linearised(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x)
+{
+    Linear L;
+    L.col = columns(ix, &L.n);
+    jacobian(ix, cons, x, L.col, L.n, L.J, L.r, &L.owner);
+    return L;
+}
+
 // The constraints owning rows that combine linearly (the left kernel of J): of the first
 // `before` rows, those in a combination that takes one of the rows after them; all of them
 // when there is no row after.
@@ -102,11 +119,10 @@ std::vector<Constraint> sketchConstraints(const SketchIndex& ix, const Sketch& s
 
 Freedom freedom(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x)
 {
-    int n = 0;
-    const std::vector<int> col = columns(ix, &n);
-    Eigen::MatrixXd J;
-    Eigen::VectorXd r;
-    jacobian(ix, cons, x, col, n, J, r);
+    const Linear L = linearised(ix, cons, x);
+    const int n = L.n;
+    const auto& col = L.col;
+    const Eigen::MatrixXd& J = L.J;
     Freedom f;
     const int points = ix.paramCount();  // an upper bound of the point count
     f.movable.assign(points / 2 + 1, false);
@@ -157,32 +173,23 @@ std::vector<int> dependentRows(const Eigen::MatrixXd& J, int mOld, const std::ve
 std::vector<int> dependence(const SketchIndex& ix, const std::vector<Constraint>& cons, const Constraint& added,
                             const double* x)
 {
-    int n = 0;
-    const std::vector<int> col = columns(ix, &n);
-    if (n == 0) return {int(cons.size())};
     std::vector<Constraint> all = cons;
     all.push_back(added);
-    Eigen::MatrixXd J;
-    Eigen::VectorXd r;
-    std::vector<int> owner;
-    jacobian(ix, all, x, col, n, J, r, &owner);
-    return dependentRows(J, int(J.rows()) - added.equations(), owner, int(cons.size()));
+    const Linear L = linearised(ix, all, x);
+    if (L.n == 0) return {int(cons.size())};
+    return dependentRows(L.J, int(L.J.rows()) - added.equations(), L.owner, int(cons.size()));
 }
 
 std::vector<int> pinDependence(const SketchIndex& ix, const std::vector<Constraint>& cons, int point,
                                const double* x)
 {
-    int n = 0;
-    const std::vector<int> col = columns(ix, &n);
-    Eigen::MatrixXd J0;
-    Eigen::VectorXd r;
-    std::vector<int> owner;
-    jacobian(ix, cons, x, col, n, J0, r, &owner);
-    const int m = int(J0.rows());
-    Eigen::MatrixXd J = Eigen::MatrixXd::Zero(m + 2, n);
-    J.topRows(m) = J0;
+    const Linear L = linearised(ix, cons, x);
+    const int m = int(L.J.rows());
+    Eigen::MatrixXd J = Eigen::MatrixXd::Zero(m + 2, L.n);
+    J.topRows(m) = L.J;
     for (int e = 0; e < 2; ++e)
-        if (const int c = col[2 * point + e]; c >= 0) J(m + e, c) = 1;
+        if (const int c = L.col[2 * point + e]; c >= 0) J(m + e, c) = 1;
+    std::vector<int> owner = L.owner;
     owner.resize(m + 2, int(cons.size()));
     return dependentRows(J, m, owner, int(cons.size()));
 }
@@ -190,14 +197,11 @@ std::vector<int> pinDependence(const SketchIndex& ix, const std::vector<Constrai
 std::vector<int> independent(const SketchIndex& ix, const std::vector<Constraint>& cons,
                              const std::vector<Constraint>& extras, const double* x)
 {
-    int n = 0;
-    const std::vector<int> col = columns(ix, &n);
     std::vector<Constraint> all = cons;
     all.insert(all.end(), extras.begin(), extras.end());
-    Eigen::MatrixXd J;
-    Eigen::VectorXd r;
-    std::vector<int> owner;
-    jacobian(ix, all, x, col, n, J, r, &owner);
+    const Linear L = linearised(ix, all, x);
+    const Eigen::MatrixXd& J = L.J;
+    const std::vector<int>& owner = L.owner;
     // Gram-Schmidt over the rows in order: the sketch's own first, then each extra kept
     // when it adds a direction of its own.
     std::vector<Eigen::VectorXd> basis;
@@ -225,23 +229,16 @@ std::vector<int> independent(const SketchIndex& ix, const std::vector<Constraint
 
 int redundancy(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x)
 {
-    int n = 0;
-    const std::vector<int> col = columns(ix, &n);
-    Eigen::MatrixXd J;
-    Eigen::VectorXd r;
-    jacobian(ix, cons, x, col, n, J, r);
-    return int(J.rows()) - rankOf(J);
+    const Linear L = linearised(ix, cons, x);
+    return int(L.J.rows()) - rankOf(L.J);
 }
 
 std::vector<int> conflicting(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x)
 {
-    int n = 0;
-    const std::vector<int> col = columns(ix, &n);
-    Eigen::MatrixXd J;
-    Eigen::VectorXd r;
-    std::vector<int> owner;
-    jacobian(ix, cons, x, col, n, J, r, &owner);
-    if (J.rows() == 0) return {};
+    const Linear L = linearised(ix, cons, x);
+    if (L.J.rows() == 0) return {};
+    const Eigen::MatrixXd& J = L.J;
+    const std::vector<int>& owner = L.owner;
     return combined(J, owner, int(J.rows()));
 }
 

@@ -291,7 +291,7 @@ struct Roles {
 
 } // namespace
 
-static Roles rolesOf(Editor& e, DrawingDoc& doc, const std::vector<std::uint64_t>& selection)
+static Roles rolesOf(DrawingDoc& doc, const std::vector<std::uint64_t>& selection)
 {
     Roles r;
     for (std::uint64_t s : selection) {
@@ -309,13 +309,12 @@ static Roles rolesOf(Editor& e, DrawingDoc& doc, const std::vector<std::uint64_t
             ++r.others;
         }
     }
-    (void)e;
     return r;
 }
 
 bool Editor::fits(const QString& t, const std::vector<std::uint64_t>& selection)
 {
-    const Roles r = rolesOf(*this, doc_, selection);
+    const Roles r = rolesOf(doc_, selection);
     if (r.others) return false;
     const auto P = r.points.size(), L = r.lines.size(), R = r.rounds.size();
     if (t == "coincident") return P == 2 && !L && !R;
@@ -335,7 +334,7 @@ bool Editor::addRelation(const QString& t, const std::vector<std::uint64_t>& sel
         message_ = "La relation « " + relationName(t) + " » ne s'applique pas à la sélection.";
         return false;
     }
-    const Roles r = rolesOf(*this, doc_, selection);
+    const Roles r = rolesOf(doc_, selection);
     return step(relationName(t), [&] {
         if (t == "fixed") {
             for (const QString& p : r.points)
@@ -550,9 +549,10 @@ Freedom Editor::freedom()
     return drawing::freedom(ix, sketchConstraints(ix, sketch(), x.data()), x.data());
 }
 
-std::vector<QString> Editor::movablePoints()
+std::vector<QString> Editor::movablePoints() { return movablePoints(freedom()); }
+
+std::vector<QString> Editor::movablePoints(const Freedom& f)
 {
-    const Freedom f = freedom();
     std::vector<QString> out;
     const Sketch& sk = sketch();
     for (size_t i = 0; i < sk.points.size() && i < f.movable.size(); ++i)

@@ -119,8 +119,6 @@ public:
     bool deleteSelection();
     bool setFixed(std::uint64_t point, bool fixed);
     bool moveToLayer(const std::vector<std::uint64_t>& selection, const QString& layer);
-    // A point dragged to p (sketch mm): the sketch follows as little as it must.
-    bool drag(std::uint64_t point, QPointF p);
 
     // Layers.
     bool addLayer(const QString& name, const QString& colour = "#000000");
@@ -137,6 +135,7 @@ public:
     // The degrees of freedom of the edited sketch and the points that can still move.
     Freedom freedom();
     std::vector<QString> movablePoints();
+    std::vector<QString> movablePoints(const Freedom& f);  // of the freedom worked out already
 
     // Serials of the edited sketch's entities by id, and back.
     std::uint64_t serialOf(const QString& id);

@@ -300,7 +300,7 @@ void EditorUi::refresh()
         toolActions_[v->tools().tool()]->setChecked(true);
         prompt_->setText(v->tools().prompt());
         if (v->document()->model().type == DocType::Drawing) {
-            const int n = e->freedom().degrees;
+            const int n = v->tools().degrees();
             freedom_->setText(QString("Esquisse : %1 %2 de liberté").arg(n).arg(n > 1 ? "degrés" : "degré"));
         } else {
             freedom_->clear();

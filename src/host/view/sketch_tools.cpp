@@ -429,6 +429,22 @@ void SketchTools::closeInline(bool abandon)
     emit promptChanged();
 }
 
+void SketchTools::updateFreedom()
+{
+    if (doc_->version() == freedomAt_) return;
+    freedomAt_ = doc_->version();
+    Editor e = editor();
+    const Freedom f = e.freedom();
+    degrees_ = f.degrees;
+    movable_ = e.movablePoints(f);
+}
+
+int SketchTools::degrees()
+{
+    updateFreedom();
+    return degrees_;
+}
+
 std::vector<SketchTools::Glyph> SketchTools::glyphs(const QTransform& t)
 {
     std::vector<Glyph> out;
@@ -490,10 +506,7 @@ void SketchTools::paint(QPainter& p, const QTransform& t)
         p.drawText(g.rect, Qt::AlignCenter, relationGlyph(g.type));
     }
     // The points of the edited sketch that can still move.
-    if (doc_->version() != freedomAt_) {
-        freedomAt_ = doc_->version();
-        movable_ = editor().movablePoints();
-    }
+    updateFreedom();
     p.setPen(QPen(kMovable, 1.2));
     p.setBrush(Qt::NoBrush);
     for (const QString& id : movable_)

@@ -52,7 +52,9 @@ public:
 
     // The dimension's inline editor (name and value), open on that dimension.
     void editDimension(std::uint64_t serial, const QTransform& t);
-    QWidget* inlineEditor() const { return inline_; }
+    // The edited sketch's degrees of freedom and the points that can still move, worked
+    // out once for each state of the drawing (the status bar and the overlay share them).
+    int degrees();
 
     // The relation glyphs drawn beside their entities, as device rectangles.
     struct Glyph {
@@ -104,8 +106,9 @@ private:
     QWidget* inline_ = nullptr;
     std::function<void()> inlineCancel_;  // what Escape in the inline editor undoes
     bool showRelations_ = true;
-    // What can still move, worked out again when the drawing changes.
+    void updateFreedom();
     std::uint64_t freedomAt_ = ~0ull;
+    int degrees_ = 0;
     std::vector<QString> movable_;
 };
 

@@ -251,6 +251,7 @@ TEST_F(Edit, MarkersDeletionLayersAndTheModifiedMark)
     EXPECT_EQ(doc.find(m)->note()->text, "A");
     EXPECT_EQ(doc.find(m)->note()->layer, prepared::kPointMarkers);
     EXPECT_EQ(doc.find(m)->note()->attachedTo, segment(l).p2);
+    EXPECT_GE(doc.model().layerIndex("Traject_A"), 0);  // its path can be traced
     EXPECT_FALSE(ed.addPointMarker(startOf(l), "A"));
     const auto part = ed.addPartMarker(l, "1", {160, 150});
     ASSERT_TRUE(part);

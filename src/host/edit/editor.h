@@ -168,7 +168,8 @@ private:
     std::uint64_t newSegment(SegmentKind kind, const QString& centre, const QString& p1, const QString& p2,
                              double radius = 0, bool construction = false);
     // A marker: a note on its layer, attached to a point or a segment.
-    std::uint64_t addMarker(const QString& layer, const QString& text, const QString& attachedTo, QPointF at);  // a new point, related to what it snapped to
+    std::uint64_t addMarker(const QString& layer, const QString& text, const QString& attachedTo, QPointF at,
+                            const QString& pathLayer = {});  // a new point, related to what it snapped to
     bool ensureLayer(const QString& name);
     int redundancy();  // equations of the edited sketch that repeat others
     void widenDeletion();

@@ -258,14 +258,24 @@ std::uint64_t Editor::addPointMarker(std::uint64_t point, const QString& text)
         }
     const QString id = l->point()->id;
     const QPointF at = doc_.sketchToSheet(l->view, QPointF(l->point()->x, l->point()->y));
-    return addMarker(prepared::kPointMarkers, name, id, at);
+    // A named point is one whose path is traced: its trajectory layer comes with it.
+    return addMarker(prepared::kPointMarkers, name, id, at, "Traject_" + name);
 }
 
-std::uint64_t Editor::addMarker(const QString& layer, const QString& text, const QString& attachedTo, QPointF at)
+std::uint64_t Editor::addMarker(const QString& layer, const QString& text, const QString& attachedTo, QPointF at,
+                               const QString& pathLayer)
 {
     std::uint64_t made = 0;
     const bool ok = step("Repère " + text, [&] {
         if (!ensureLayer(layer)) return false;
+        if (!pathLayer.isEmpty() && doc_.model().layerIndex(pathLayer) < 0) {
+            Layer l;
+            l.name = pathLayer;
+            l.description = "Trajectoire de " + text;
+            l.colour = layerColour(doc_.model(), layer);
+            l.style = 1;  // dashed, as traced paths are
+            doc_.model().layers.push_back(l);
+        }
         Note n;
         n.text = text;
         n.layer = layer;

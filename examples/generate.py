@@ -128,7 +128,9 @@ def slider_crank():
     # Real crank 50 mm and rod 150 mm, drawn one and a half times larger (ECHSF 3 for ECHSR 2).
     r, l = 75.0, 225.0
     offset = (10.0, 5.0)
-    O = (60.0, 130.0)
+    # The pivot far enough from the sheet's left edge for the crank, its pin's velocity and
+    # its path to stay on the sheet all the turn round.
+    O = (88.0, 130.0)
     th = math.radians(30)
     A = (O[0] + r * math.cos(th), O[1] + r * math.sin(th))
     xb = r * math.cos(th) + math.sqrt(l * l - (r * math.sin(th)) ** 2)
@@ -138,7 +140,7 @@ def slider_crank():
     # 500 N gas force on the piston (10 mm for 100 N).
     va, fp = 25.0, 50.0
     VA, PA, PB, VB, NA, NB, FP, FR = construction_points(A, B, l, th, va, fp)
-    X = (O[0] + 330.0, O[1])
+    X = (O[0] + 310.0, O[1])
 
     V, S = "Cinématique_vitesses", "Statique_efforts"
     sk = {

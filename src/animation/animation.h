@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 
@@ -58,7 +59,18 @@ public:
     // Drive of one position. False when the host refused the value (the user was told).
     // `montre`: the position's value and number shown in the tool window.
     bool ModifCote(int k, bool montre = true);
+    // The drawing brought back to a value of the driving dimension that is not one of the
+    // table's (metres or radians): the value it had before a run, say.
+    bool remetValeur(double systeme);
+    int positionAtteinte() const { return derniere_; }  // -1: none of the table's
+    // The sheet's box (metres: xmin, ymin, xmax, ymax) covered by what the drawing shows at
+    // every position of the variation, the drawing left where it was; empty when there is
+    // no variation.
+    std::vector<double> boiteMouvement();
+    // Frames the drawing window on that box ("Ajuster"); false when there is none.
+    bool cadreMecanisme();
     void montreTextes(int k);
+    void montreReel(double valeurFeuille);  // a scaled length's real size beside it
     double GetCote(int k) const;
 
     // Player.
@@ -84,6 +96,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;  // boxes validated when left
 
 private:
+    enum Ecriture { Ecrite, Refusee, Inexistante };
+    Ecriture ecritValeur(double systeme);  // by the means the host version offers
+    bool aligneRelations();                // the rolling relations brought into line
     void joue(bool avant);
     void finNormale();
     void finArret();

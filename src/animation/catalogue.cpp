@@ -190,6 +190,7 @@ void Animation::indicateur(int genre)
     options[genre - 1]->setChecked(true);
     static const char* legendes[] = {"( ° )", "(mm)", ""};
     for (QLabel* u : f_.Unite) u->setText(legendes[genre - 1]);
+    montreReel(e_.CotePilote ? e_.CotePilote->Value() : 0);
 }
 
 // --- the dialog -----------------------------------------------------------------------

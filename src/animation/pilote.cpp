@@ -3,11 +3,15 @@
 #include "animation.h"
 #include "commun.h"
 #include "form1.h"
+#include "notes.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace animation {
@@ -26,20 +30,28 @@ void Animation::montreTextes(int k)
     if (k < 0) {  // the drawing stands at none of the table's positions: its own value
         f_.ValSel->setText(e_.CotePilote ? app::texteNombre(e_.CotePilote->Value()) : QString());
         f_.Text2->setText(QString("(-/%1)").arg(e_.NbPos));
+        montreReel(e_.CotePilote ? e_.CotePilote->Value() : 0);
         return;
     }
     f_.ValSel->setText(app::texteNombre(e_.ValeurIni + k * e_.Increment));
     f_.Text2->setText(QString("(%1/%2)").arg(k).arg(e_.NbPos));
+    montreReel(e_.ValeurIni + k * e_.Increment);
 }
 
-bool Animation::ModifCote(int k, bool montreTexte)
+void Animation::montreReel(double valeur)
 {
-    if (!e_.CotePilote || !e_.swApp) return false;  // nothing may move before a pick
-    auto montre = [&](int i) {
-        if (montreTexte) montreTextes(i);
-    };
-    // 1.
-    montre(k);
+    // A length is typed and shown as the sheet measures it; the results give it real, the
+    // schema's scale taken off.
+    const double s = calculs::echelle(e_, "ECHSF", "ECHSR");
+    if (!e_.CotePilote || !f_.Option2->isChecked() || s <= 0 || std::abs(s - 1) < 1e-12) {
+        f_.ReelSel->clear();
+        return;
+    }
+    f_.ReelSel->setText("= " + app::texteNombre(valeur / s) + " mm réels");
+}
+
+Animation::Ecriture Animation::ecritValeur(double systeme)
+{
     // 2. Major number and minor digit of the host's version.
     const QString rev = e_.swApp->RevisionNumber();
     const bool deuxChiffres = rev.size() > 1 && rev[1] != '.';
@@ -48,37 +60,17 @@ bool Animation::ModifCote(int k, bool montreTexte)
     const int mineur = rev.size() > position ? QString(rev[position]).toInt() : 0;
     // 3, 4.
     e_.CotePilote->SetDrivenState(2);
-    bool ecrit = true;
-    if (majeur >= 15 && mineur >= 2) {
-        ecrit = e_.CotePilote->SetSystemValue3(GetCote(k), 1, {}) == host::setValueOk;
-    } else if (majeur >= 10) {
-        ecrit = e_.CotePilote->SetSystemValue2(GetCote(k), 0) == host::setValueOk;
-    } else {
-        const double s = GetCote(k);
-        auto parametre = e_.swDessin ? e_.swDessin->Parameter(f_.Nom->text()) : nullptr;
-        ecrit = parametre != nullptr;
-        if (ecrit && s != 0) ecrit = parametre->SetSystemValue(s);
-        else if (ecrit) ecrit = parametre->SetSystemValue(0.000001) && parametre->SetSystemValue(0);
-        if (!ecrit) {
-            f_.services().messages.affiche("Cote inexistante.", app::Icone::Critique, "Erreur ");
-            e_.CotePilote->SetDrivenState(1);
-            montreTextes(derniere_);
-            return false;
-        }
-    }
-    if (!ecrit) {
-        // The mechanism cannot reach that value: the drawing stays where it was.
-        e_.CotePilote->SetDrivenState(1);
-        montreTextes(derniere_);
-        f_.services().messages.affiche(
-            QString("La position %1 (valeur %2) ne peut pas être atteinte par le mécanisme.")
-                .arg(k)
-                .arg(app::texteNombre(e_.ValeurIni + k * e_.Increment)),
-            app::Icone::Exclamation, "Attention");
-        return false;
-    }
-    derniere_ = k;
-    emit positionEcrite(k);
+    if (majeur >= 15 && mineur >= 2)
+        return e_.CotePilote->SetSystemValue3(systeme, 1, {}) == host::setValueOk ? Ecrite : Refusee;
+    if (majeur >= 10) return e_.CotePilote->SetSystemValue2(systeme, 0) == host::setValueOk ? Ecrite : Refusee;
+    auto parametre = e_.swDessin ? e_.swDessin->Parameter(f_.Nom->text()) : nullptr;
+    if (!parametre) return Inexistante;
+    if (systeme != 0) return parametre->SetSystemValue(systeme) ? Ecrite : Refusee;
+    return parametre->SetSystemValue(0.000001) && parametre->SetSystemValue(0) ? Ecrite : Refusee;
+}
+
+bool Animation::aligneRelations()
+{
     if (!e_.CotePilote || !e_.swDessin) return false;  // the drawing was closed meanwhile
     // 5, 6. Relations.
     const int passes = e_.NbRelationsRSG + 1;
@@ -93,6 +85,88 @@ bool Animation::ModifCote(int k, bool montreTexte)
         if (e_.swDessin->CustomInfo("RSGACTIF") != "1") return true;
         if (attendModule) attendModule(passes, depuis);
     }
+    return true;
+}
+
+bool Animation::ModifCote(int k, bool montreTexte)
+{
+    if (!e_.CotePilote || !e_.swApp) return false;  // nothing may move before a pick
+    // 1.
+    if (montreTexte) montreTextes(k);
+    const Ecriture ecrit = ecritValeur(GetCote(k));
+    if (ecrit == Inexistante) {
+        f_.services().messages.affiche("Cote inexistante.", app::Icone::Critique, "Erreur ");
+        e_.CotePilote->SetDrivenState(1);
+        montreTextes(derniere_);
+        return false;
+    }
+    if (ecrit == Refusee) {
+        // The mechanism cannot reach that value: the drawing stays where it was.
+        e_.CotePilote->SetDrivenState(1);
+        montreTextes(derniere_);
+        f_.services().messages.affiche(
+            QString("La position %1 (valeur %2) ne peut pas être atteinte par le mécanisme.")
+                .arg(k)
+                .arg(app::texteNombre(e_.ValeurIni + k * e_.Increment)),
+            app::Icone::Exclamation, "Attention");
+        return false;
+    }
+    derniere_ = k;
+    emit positionEcrite(k);
+    return aligneRelations();
+}
+
+bool Animation::remetValeur(double systeme)
+{
+    if (!e_.CotePilote || !e_.swApp) return false;
+    const bool ecrite = ecritValeur(systeme) == Ecrite;
+    if (!ecrite) e_.CotePilote->SetDrivenState(1);
+    derniere_ = -1;
+    montreTextes(-1);
+    return ecrite && aligneRelations();
+}
+
+std::vector<double> Animation::boiteMouvement()
+{
+    if (!e_.CotePilote || !e_.swApp || !e_.swDessin || e_.NbPos < 1) return {};
+    const int avant = derniere_;
+    const double valeurAvant = e_.CotePilote->SystemValue();
+    std::vector<double> boite;
+    auto ajoute = [&] {
+        const std::vector<double> b = e_.swDessin->GetVisibleBox();
+        if (b.size() != 4) return;
+        if (boite.empty()) boite = b;
+        boite[0] = std::min(boite[0], b[0]), boite[1] = std::min(boite[1], b[1]);
+        boite[2] = std::max(boite[2], b[2]), boite[3] = std::max(boite[3], b[3]);
+    };
+    // Every position is driven, so that the mechanism follows its motion as a play does;
+    // the box is measured at most at about 720 of them, and always at the last.
+    const int pas = std::max(1, (e_.NbPos + 719) / 720);
+    for (int k = 0; k <= e_.NbPos; ++k) {
+        if (ecritValeur(GetCote(k)) != Ecrite) {
+            e_.CotePilote->SetDrivenState(1);
+            continue;  // a position the mechanism cannot reach: a play would say so
+        }
+        if (!aligneRelations()) return {};
+        if (k % pas == 0 || k == e_.NbPos) ajoute();
+    }
+    // Back where the drawing was.
+    if (avant >= 0) {
+        if (ecritValeur(GetCote(avant)) != Ecrite) e_.CotePilote->SetDrivenState(1);
+        else aligneRelations();
+    } else if (ecritValeur(valeurAvant) != Ecrite) {
+        e_.CotePilote->SetDrivenState(1);
+    } else {
+        aligneRelations();
+    }
+    return boite;
+}
+
+bool Animation::cadreMecanisme()
+{
+    const std::vector<double> b = boiteMouvement();
+    if (b.empty() || !e_.swDessin) return false;
+    e_.swDessin->ZoomToBox(b);
     return true;
 }
 

@@ -173,6 +173,7 @@ void Animation::photoValin()
     const QString v = app::texteNombre(e_.CotePilote->Value());
     f_.ValIni->setText(v);
     f_.ValSel->setText(v);
+    montreReel(e_.CotePilote->Value());
     majSiChangee();
     f_.parqueFocus();
 }

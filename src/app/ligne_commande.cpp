@@ -65,13 +65,14 @@ struct Mot {
 
 const Mot kCalcul{"calcul", {"--cote", "--ini", "--fin", "--incr", "--div"}, {"--cote", "--ini", "--div"}, {}, true};
 const Mot kFilm{"film",
-                {"--cote", "--ini", "--fin", "--incr", "--div", "--taille", "--ips", "--format", "--sortie"},
+                {"--cote", "--ini", "--fin", "--incr", "--div", "--taille", "--ips", "--format", "--sortie", "--cadrage"},
                 {"--cote", "--ini", "--div"},
                 {},
                 true};
 const Mot kTableur{"tableur", {"--sortie"}, {}, {}, false};
 const Mot kTrace{"trace", {"--point", "--style", "--sortie"}, {"--point"}, {}, false};
-const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taille"}, {"--serie", "--sortie"}, {"--serie"},
+const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taille", "--echelles"}, {"--serie", "--sortie"},
+                  {"--serie"},
                   false};
 
 struct Arguments {
@@ -256,9 +257,10 @@ QString aideLigneCommande()
     return "Usage : animacalc calcul DESSIN --cote NOM --ini V (--fin V | --incr V) --div N\n"
            "        animacalc film DESSIN --cote NOM --ini V (--fin V | --incr V) --div N\n"
            "                       [--taille LxH] [--ips N] [--format FORMAT] [--sortie FILM]\n"
+           "                       [--cadrage mecanisme|feuille]\n"
            "        animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]\n"
            "        animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM]\n"
-           "                       --sortie IMAGE.png|IMAGE.svg [--taille LxH]\n"
+           "                       --sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres]\n"
            "        animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]\n"
            "\n"
            "calcul : ouvre le dessin, choisit la cote paramètre NOM comme cote pilote, la fait varier\n"
@@ -270,7 +272,8 @@ QString aideLigneCommande()
            "par défaut), N images par seconde (1 à 30, 24 par défaut), au format avi (MPEG-4 DivX,\n"
            "par défaut), avi-brut (non compressé), avi-msvideo1 (Microsoft Video 1, tailles\n"
            "multiples de 4), mp4 (H.264) ou gif (GIF animé), dans FILM (par défaut à côté du\n"
-           "dessin, du nom du dessin).\n"
+           "dessin, du nom du dessin). Les images sont cadrées sur le mécanisme dans tout son\n"
+           "mouvement (« mecanisme », par défaut) ou sur la feuille entière (« feuille »).\n"
            "\n"
            "tableur : écrit le classeur (feuilles « Cotes », « Points » et « Pièces ») du fichier de\n"
            "résultats à côté du dessin, dans CLASSEUR (par défaut à côté du dessin, de son nom).\n"
@@ -278,7 +281,9 @@ QString aideLigneCommande()
            "courbe : trace les séries NOM du fichier de résultats (une cote : VB ; un repère de\n"
            "point : A.x ou A.y ; un repère de pièce : 2.angle) en fonction d'une autre série ou du\n"
            "numéro de position (« position » ; par défaut la cote pilote), dans une image PNG ou\n"
-           "SVG de L x H pixels (800x500 par défaut).\n"
+           "SVG de L x H pixels (800x500 par défaut). Quand toutes les séries ont l'unité de\n"
+           "l'abscisse (A.y en fonction de A.x), une unité a la même longueur sur les deux axes,\n"
+           "sauf avec « --echelles libres ».\n"
            "\n"
            "trace : trace dans la vue « Trajectoires » du dessin, sur le calque « Traject_NOM », la\n"
            "trajectoire du repère de point NOM lue dans le fichier de résultats, avec des points (0),\n"
@@ -336,13 +341,18 @@ int commandeCourbe(const QStringList& args)
     if (!lisTaille(a, 100, 8192, "800x500", taille)) return 2;
     const QString ext = QFileInfo(a["--sortie"]).suffix().toLower();
     if (ext != "png" && ext != "svg") return erreur("« --sortie » attend une image .png ou .svg.", 2);
+    const QString echelles = a.a("--echelles") ? a["--echelles"] : QString("egales");
+    if (echelles != "egales" && echelles != "égales" && echelles != "libres")
+        return erreur("« --echelles » attend « egales » (une même échelle sur les deux axes quand ils ont la même "
+                      "unité) ou « libres ».",
+                      2);
     Etat e;
     if (const int r = litResultats(a.dessin, e)) return r;
     const auto series = courbes::seriesDe(e);
     QString abscisse = a["--en-fonction-de"];
     if (abscisse.isEmpty()) abscisse = courbes::trouve(series, e.NomCourtPilote) ? e.NomCourtPilote : courbes::kPosition;
     QString pourquoi;
-    QChart* chart = courbes::construit(series, a.tous["--serie"], abscisse, &pourquoi);
+    QChart* chart = courbes::construit(series, a.tous["--serie"], abscisse, &pourquoi, echelles == "libres");
     if (!chart) {
         QStringList noms;
         for (const auto& s : series) noms << s.cle;
@@ -409,6 +419,11 @@ int commandeFilm(const QStringList& args)
     if (!kFormats.contains(nomFormat))
         return erreur("Format inconnu : « " + nomFormat + " » (avi, avi-brut, avi-msvideo1, mp4 ou gif).", 2);
     const recording::FormatFilm format = kFormats[nomFormat];
+    const QString cadrage = a.a("--cadrage") ? a["--cadrage"] : QString("mecanisme");
+    if (cadrage != "mecanisme" && cadrage != "mécanisme" && cadrage != "feuille")
+        return erreur("« --cadrage » attend « mecanisme » (le mécanisme dans tout son mouvement) ou « feuille » "
+                      "(la feuille entière).",
+                      2);
 
     nettoieImagesAbandonnees();
     Session s;
@@ -448,6 +463,7 @@ int commandeFilm(const QStringList& args)
     QString pourquoi;
     if (!recording::demarreEnregistrement(e, largeur, hauteur, &pourquoi)) return erreur(pourquoi, 1);
     auto& anim = s.programme->animation();
+    if (cadrage != "feuille") anim.cadreMecanisme();  // nothing shown: the whole sheet
     for (int k = 0; k <= e.NbPos; ++k) {
         if (const int r = interrompu()) return r;
         if (!anim.pasAPas(k)) return 1;  // the drive named the position

@@ -45,8 +45,14 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
                                  [this](int k) { return animation_->ModifCote(k, false); },
                                  [] { return relations::ProcessusRSGActif(); },
                                  [this](int k) { animation_->montreTextes(k); },
-                                 [this] { relations_.nouvelleSerie(); }});
+                                 [this] { relations_.nouvelleSerie(); },
+                                 [this] { return animation_->positionAtteinte(); },
+                                 [this](double v) { return animation_->remetValeur(v); }});
     animation_->calculPossible = true;
+    // Framed on the whole motion, but not while a play or a run drives the drawing.
+    f.modules.cadreMecanisme = [this] {
+        return !animation_->enLecture() && !calcul_->enCours() && animation_->cadreMecanisme();
+    };
     enregistrement_ = new recording::Enregistrement(f);
     animation_->EnregImage = [this] { enregistrement_->EnregImage(); };
     sequences_ = new exportation::Sequences(f);

@@ -35,6 +35,14 @@ int Calcul::NbAnnotationsFeuille()
 
 void Calcul::termine(int position)
 {
+    if (positionAvant_ < 0 && b_.remetValeur) {
+        b_.remetValeur(valeurAvant_);
+        f_.Curs->setValue(0);
+        f_.Deroul->setValue(0);
+        SetTextAllcot(e_);
+        RegenNotes(e_);
+        return;
+    }
     if (position != refusee_) b_.modifCote(position);  // a refused one was told once
     if (b_.montre) b_.montre(position);
     f_.Curs->setValue(position);
@@ -73,6 +81,8 @@ bool Calcul::lance()
     f_.Curs->setEnabled(false);
     // 3, 4, 5.
     const int souvenir = f_.Curs->value();
+    positionAvant_ = b_.positionAtteinte ? b_.positionAtteinte() : souvenir;
+    valeurAvant_ = e_.CotePilote ? e_.CotePilote->SystemValue() : 0;
     f_.parqueFocus();
     const int n = e_.NbPos;
     if (b_.debutSerie) b_.debutSerie();

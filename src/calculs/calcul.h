@@ -15,6 +15,8 @@ struct Branchements {
     std::function<bool()> processusRSGActif;
     std::function<void(int)> montre;            // shows position k's value and number
     std::function<void()> debutSerie;           // a run begins
+    std::function<int()> positionAtteinte;      // the table's position shown; -1: none
+    std::function<bool(double)> remetValeur;    // the drawing back to a value (metres, radians)
 };
 
 class Calcul {
@@ -26,7 +28,11 @@ public:
     bool enCours() const { return enCours_; }
 
 private:
+    // The drawing brought back to where the user was: a position of the table, or the value
+    // the driving dimension had when the drawing stood at none of them.
     void termine(int position);
+    int positionAvant_ = -1;
+    double valeurAvant_ = 0;
 
     app::Form1& f_;
     app::Etat& e_;

@@ -85,6 +85,7 @@ public:
     struct Modules {
         std::function<void()> litCotesParam, recupParam, litCotesRSG, litRelationsRSG, majVariation;
         std::function<bool()> processusRSGActif;
+        std::function<bool()> cadreMecanisme;  // "Ajuster" of the drawing window; false: not done
         bool exportBranche = false;  // the sequence saves are wired: results enable them
         std::function<void()> retourAnimation;  // the tracing modes left for animation
     } modules;
@@ -102,6 +103,7 @@ public:
     QGroupBox* Cadrcopil;
     QLabel* Nomcourt;
     QLineEdit *ValSel, *Nom;
+    QLabel* ReelSel;  // a length drawn to a scale: its real size
     QLabel* Unite[3];
     QRadioButton *Option1, *Option2, *Option3;
     QCheckBox *LecSeule, *Pilotee;
@@ -149,8 +151,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;  // where the user leaves it is remembered
 
 private:
+    bool place_ = false;          // placed once: from then on where the user leaves it
+    bool placeEnCours_ = false;   // moved by the program, not by the user
     void construit();
     void construitAnimation();
     void construitTrace();
@@ -169,7 +174,7 @@ private:
     bool habillageFait_ = false;
     bool termine_ = false;
     bool dechargee_ = false;
-    int jetonApp_ = 0, jetonDessin_ = 0;
+    int jetonApp_ = 0, jetonAjuste_ = 0, jetonDessin_ = 0;
     host::Ptr<host::Application> appEcoutee_;
     host::Ptr<host::Document> dessinEcoute_;
     std::vector<QWidget*> occupes_;

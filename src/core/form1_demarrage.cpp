@@ -32,7 +32,7 @@ Form1::Form1(Etat& etat, Services services, Connexion connexion, QString cheminP
 
 Form1::~Form1()
 {
-    if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_);
+    if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_), appEcoutee_->removeHandler(jetonAjuste_);
     if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_);
     delete habillage_;
 }
@@ -98,9 +98,10 @@ void Form1::Rafraichit()
     }
     // 2. Host events: the application's, not yet the drawing's.
     if (appEcoutee_ != e_.swApp) {
-        if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_);
+        if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_), appEcoutee_->removeHandler(jetonAjuste_);
         appEcoutee_ = e_.swApp;
         jetonApp_ = appEcoutee_->onActiveDocChange([this] { Rafraichit(); });
+        jetonAjuste_ = appEcoutee_->onFitRequest([this] { return modules.cadreMecanisme && modules.cadreMecanisme(); });
     }
     if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_);
     dessinEcoute_ = nullptr;
@@ -173,6 +174,7 @@ void Form1::videPilote()
     e_.NomCourtPilote.clear();
     for (QLineEdit* b : {Nom, ValSel, ValIni, ValFin, ValNpos, ValIncr}) b->clear();
     Nomcourt->clear();
+    ReelSel->clear();
     Unite[1]->clear();
     Unite[2]->clear();
     Option1->setEnabled(false);
@@ -212,15 +214,6 @@ void Form1::modeValeurFinale()
 }
 
 void Form1::LitOrigine() { app::LitOrigine(e_); }
-
-void Form1::PlaceFenetre(QWidget* fenetre)
-{
-    if (!e_.swDessin) return;
-    QWidget* arbre = e_.swDessin->GetFeatureMgrViewHWnd();
-    if (!arbre || !arbre->isVisible()) return;
-    const QPoint coin = arbre->mapToGlobal(QPoint(0, 0));
-    fenetre->move(coin.x(), coin.y() + 10);
-}
 
 void Form1::finDeDessin()
 {

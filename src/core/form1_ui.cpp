@@ -146,7 +146,7 @@ void Form1::construitAnimation()
     Deroul->setTextVisible(false);
     Deroul->setValue(0);
 
-    Cadrcopil = place(new QGroupBox("Cote pilotée du dessin", this), "Cadrcopil", 240, 1560, 2175, 1575);
+    Cadrcopil = place(new QGroupBox("Cote pilotée du dessin", this), "Cadrcopil", 240, 1560, 2175, 1860);
     Nomcourt = new QLabel(Cadrcopil);
     Nomcourt->setObjectName("Nomcourt");
     Nomcourt->setGeometry(px(120), px(300), px(1935), px(285));
@@ -154,6 +154,9 @@ void Form1::construitAnimation()
     Nomcourt->setFrameShape(QFrame::StyledPanel);
     ValSel = boite(Cadrcopil, "ValSel", 120, 660, 1300);
     ValSel->setReadOnly(true);
+    ReelSel = etiquette(Cadrcopil, {}, 120, 1520, 1935);
+    ReelSel->setObjectName("ReelSel");
+    ReelSel->setToolTip("La cote est mesurée sur le dessin, à l'échelle du schéma ; les résultats donnent la taille réelle.");
     for (int i = 0; i < 3; ++i) {
         Unite[i] = etiquette(Cadrcopil, {}, i == 2 ? 1480 : kDehors, 680, 575);
         Unite[i]->setObjectName(QString("Unite%1").arg(i));

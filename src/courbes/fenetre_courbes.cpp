@@ -5,6 +5,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,6 +24,11 @@ FenetreCourbes::FenetreCourbes(app::Form1& form) : QWidget(nullptr, Qt::Window),
     Series->setObjectName("Series");
     Abscisse = new QComboBox;
     Abscisse->setObjectName("Abscisse");
+    MemeEchelle = new QCheckBox("Même échelle sur les deux axes");
+    MemeEchelle->setObjectName("MemeEchelle");
+    MemeEchelle->setToolTip("Quand les séries ont l'unité de l'abscisse (une trajectoire : A.y en fonction de A.x), "
+                            "une unité a la même longueur sur les deux axes.");
+    MemeEchelle->setChecked(true);
     Vue = new QChartView;
     Vue->setObjectName("Vue");
     Vue->setRenderHint(QPainter::Antialiasing);
@@ -35,12 +41,14 @@ FenetreCourbes::FenetreCourbes(app::Form1& form) : QWidget(nullptr, Qt::Window),
     g->addWidget(Series, 1, 0);
     g->addWidget(new QLabel("En fonction de :"), 2, 0);
     g->addWidget(Abscisse, 3, 0);
-    g->addWidget(ExportePng, 4, 0);
-    g->addWidget(ExporteSvg, 5, 0);
-    g->addWidget(Vue, 0, 1, 6, 1);
+    g->addWidget(MemeEchelle, 4, 0);
+    g->addWidget(ExportePng, 5, 0);
+    g->addWidget(ExporteSvg, 6, 0);
+    g->addWidget(Vue, 0, 1, 7, 1);
     g->setColumnStretch(1, 1);
     connect(Series, &QListWidget::itemChanged, this, [this] { retrace(); });
     connect(Abscisse, &QComboBox::currentIndexChanged, this, [this] { retrace(); });
+    connect(MemeEchelle, &QCheckBox::toggled, this, [this] { retrace(); });
     connect(ExportePng, &QPushButton::clicked, this, [this] { exporte(".png"); });
     connect(ExporteSvg, &QPushButton::clicked, this, [this] { exporte(".svg"); });
     resize(900, 520);
@@ -95,7 +103,9 @@ void FenetreCourbes::choisit(const QStringList& cles)
 void FenetreCourbes::retrace()
 {
     QChart* ancien = Vue->chart();
-    QChart* chart = construit(series_, choisies(), Abscisse->currentData().toString());
+    const QString abscisse = Abscisse->currentData().toString();
+    MemeEchelle->setEnabled(memeUnite(series_, choisies(), abscisse));
+    QChart* chart = construit(series_, choisies(), abscisse, nullptr, !MemeEchelle->isChecked());
     if (!chart) chart = new QChart;
     Vue->setChart(chart);
     delete ancien;
@@ -110,7 +120,7 @@ void FenetreCourbes::positionMontree(int k)
 
 bool FenetreCourbes::exporteVers(const QString& chemin)
 {
-    QChart* chart = construit(series_, choisies(), Abscisse->currentData().toString());
+    QChart* chart = construit(series_, choisies(), Abscisse->currentData().toString(), nullptr, !MemeEchelle->isChecked());
     if (!chart) return false;
     QString erreur;
     const bool ok = courbes::exporte(chart, chemin, Vue->size().expandedTo(QSize(640, 400)), &erreur);

@@ -10,6 +10,7 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
+class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -35,6 +36,7 @@ public:
 
     QListWidget* Series;
     QComboBox* Abscisse;
+    QCheckBox* MemeEchelle;  // one scale on both axes when they share a unit
     QChartView* Vue;
     QPushButton *ExportePng, *ExporteSvg;
 

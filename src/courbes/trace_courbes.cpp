@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace courbes {
 
@@ -49,8 +50,51 @@ std::vector<double> continues(const Serie& s)
     return v;
 }
 
+bool memeUnite(const std::vector<Serie>& series, const QStringList& choisies, const QString& abscisse)
+{
+    const Serie* x = abscisse == kPosition || abscisse.isEmpty() ? nullptr : trouve(series, abscisse);
+    if (!x || choisies.isEmpty()) return false;
+    for (const QString& cle : choisies) {
+        const Serie* s = trouve(series, cle);
+        if (!s || s->unite != x->unite) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A step of 1, 2 or 5 times a power of ten, at least `brut`.
+double pasRond(double brut)
+{
+    if (!(brut > 0) || !std::isfinite(brut)) return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(brut)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= brut * (1 - 1e-9)) return m * p;
+    return 10 * p;
+}
+
+// Both axes at one scale for that plot area: the data's box widened across or up, around
+// its centre, and ticks at the same round step on both.
+void egalise(QValueAxis* axeX, QValueAxis* axeY, const QRectF& donnees, const QRectF& zone)
+{
+    if (zone.width() < 1 || zone.height() < 1) return;
+    const double k = std::max(donnees.width() / zone.width(), donnees.height() / zone.height());
+    if (!(k > 0) || !std::isfinite(k)) return;
+    const QPointF c = donnees.center();
+    const double w = k * zone.width() / 2, h = k * zone.height() / 2;
+    const double pas = pasRond(k * 80);  // about one tick every 80 pixels
+    for (auto [axe, centre, demi] : {std::tuple{axeX, c.x(), w}, std::tuple{axeY, c.y(), h}}) {
+        axe->setTickType(QValueAxis::TicksDynamic);
+        axe->setTickAnchor(0);
+        axe->setTickInterval(pas);
+        axe->setRange(centre - demi, centre + demi);
+    }
+}
+
+} // namespace
+
 QChart* construit(const std::vector<Serie>& series, const QStringList& choisies, const QString& abscisse,
-                  QString* erreur)
+                  QString* erreur, bool echellesLibres)
 {
     const Serie* x = abscisse == kPosition || abscisse.isEmpty() ? nullptr : trouve(series, abscisse);
     if (!x && abscisse != kPosition && !abscisse.isEmpty()) {
@@ -117,6 +161,15 @@ QChart* construit(const std::vector<Serie>& series, const QStringList& choisies,
     axeX->setRange(xmin, xmax);
     axeX->applyNiceNumbers();
     chart->legend()->setAlignment(Qt::AlignBottom);
+    if (!echellesLibres && memeUnite(series, choisies, abscisse) && lo[0] <= hi[0]) {
+        // A path keeps its shape: a circle stays round, whatever the plot's size.
+        const double mx = 0.05 * std::max(xmax - xmin, hi[0] - lo[0]);
+        const QRectF donnees(QPointF(xmin - mx, lo[0] - mx), QPointF(xmax + mx, hi[0] + mx));
+        QValueAxis* axeY = axes[0];
+        QObject::connect(chart, &QChart::plotAreaChanged, chart,
+                         [axeX, axeY, donnees](const QRectF& zone) { egalise(axeX, axeY, donnees, zone); });
+        chart->setProperty("echellesEgales", true);
+    }
     return chart;
 }
 

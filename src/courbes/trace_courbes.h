@@ -17,9 +17,12 @@ namespace courbes {
 extern const char* const kPosition;  // the abscissa of the position numbers
 
 // The chart of the series `choisies` (keys) against `abscisse` (a key, or kPosition);
-// *erreur names an unknown key (null chart then).
+// *erreur names an unknown key (null chart then). When every series has the abscissa's
+// unit (a path: A.y against A.x), a unit is as long across as up unless `echellesLibres`.
 QChart* construit(const std::vector<Serie>& series, const QStringList& choisies, const QString& abscisse,
-                  QString* erreur = nullptr);
+                  QString* erreur = nullptr, bool echellesLibres = false);
+// Whether such a chart keeps one scale on both axes (the choice can be offered).
+bool memeUnite(const std::vector<Serie>& series, const QStringList& choisies, const QString& abscisse);
 
 // The cursor of position k on a chart made by construit() (added when missing).
 void placeCurseur(QChart* chart, const std::vector<Serie>& series, const QString& abscisse, int k);

@@ -32,6 +32,7 @@ public:
     QLabel *Label1, *Label6, *Label2;
     QLineEdit *Lfen, *Hfen, *Lsol, *Hsol;
     QComboBox* Combo1;
+    QComboBox* Cadrage;  // the mechanism over its motion, the whole sheet, or the window as it is
     QPushButton *Annuler, *Enregistrer;
 
     void enregistre();

@@ -50,10 +50,17 @@ InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
     g->addWidget(Lsol, 2, 1);
     g->addWidget(Hsol, 2, 2);
     grille->addWidget(Frame1, 0, 0, 1, 2);
+    // What the frames show: the window is framed so before the first one.
+    auto* cadrage = new QGroupBox("Cadrage des images", this);
+    auto* c = new QGridLayout(cadrage);
+    Cadrage = nomme(new QComboBox, "Cadrage");
+    Cadrage->addItems({"Le mécanisme dans tout son mouvement", "La feuille entière", "La fenêtre de dessin telle quelle"});
+    c->addWidget(Cadrage, 0, 0);
+    grille->addWidget(cadrage, 1, 0, 1, 2);
     Annuler = nomme(new QPushButton("Annuler"), "Annuler");
     Enregistrer = nomme(new QPushButton("Enregistrer"), "Enregistrer");
-    grille->addWidget(Annuler, 1, 0);
-    grille->addWidget(Enregistrer, 1, 1);
+    grille->addWidget(Annuler, 2, 0);
+    grille->addWidget(Enregistrer, 2, 1);
     Enregistrer->setDefault(true);  // Enter confirms the size typed
 
     // On load: the standard sizes, the graphics area's size proposed, recording off.
@@ -92,6 +99,14 @@ void InitCamera::enregistre()
     if (!demarreEnregistrement(f_.etat(), l, h, &erreur)) {
         messages.affiche(erreur, app::Icone::Critique, "Attention");
         return;
+    }
+    auto& e = f_.etat();
+    if (Cadrage->currentIndex() == 0) {
+        // Without a variation yet, framed on what the drawing shows.
+        if ((!f_.modules.cadreMecanisme || !f_.modules.cadreMecanisme()) && e.swDessin)
+            e.swDessin->ZoomToBox(e.swDessin->GetVisibleBox());
+    } else if (Cadrage->currentIndex() == 1 && e.swDessin) {
+        e.swDessin->ZoomToBox({});
     }
     ferme(true);
 }

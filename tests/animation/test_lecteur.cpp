@@ -29,6 +29,38 @@ struct Lecteur : AnimationFixture {
     using V = std::vector<int>;
 };
 
+// "Ajuster": the box of what the drawing shows at every position of the variation, worked
+// out without a position written and with the drawing left where it was.
+TEST_F(Lecteur, TheMotionsBoxCoversEveryPosition)
+{
+    pret("0", "360", "8");
+    auto doc = host->ActiveDoc();
+    EXPECT_TRUE(anim->boiteMouvement().size() == 4u);
+    ASSERT_TRUE(anim->ModifCote(3));
+    positions.clear();
+    const auto avant = coordinates(doc);
+    const auto boite = anim->boiteMouvement();
+    ASSERT_EQ(boite.size(), 4u);
+    EXPECT_TRUE(positions.empty());
+    const auto apres = coordinates(doc);
+    ASSERT_EQ(apres.size(), avant.size());
+    for (size_t i = 0; i < avant.size(); ++i) EXPECT_NEAR(apres[i], avant[i], 1e-9) << i;
+    // Wider than what one position shows, and holding every one of them.
+    const auto ici = doc->GetVisibleBox();
+    EXPECT_GT((boite[2] - boite[0]) * (boite[3] - boite[1]), 1.2 * (ici[2] - ici[0]) * (ici[3] - ici[1]));
+    for (int k = 0; k <= 8; ++k) {
+        ASSERT_TRUE(anim->ModifCote(k));
+        const auto b = doc->GetVisibleBox();
+        EXPECT_TRUE(b[0] >= boite[0] - 1e-9 && b[1] >= boite[1] - 1e-9 && b[2] <= boite[2] + 1e-9 &&
+                    b[3] <= boite[3] + 1e-9)
+            << k;
+    }
+    // Framed on it: the images show the whole box.
+    ASSERT_TRUE(anim->cadreMecanisme());
+    const QRectF mm(QPointF(boite[0], boite[1]) * 1000, QPointF(boite[2], boite[3]) * 1000);
+    EXPECT_TRUE(host->internal(doc)->visibleArea().contains(mm));
+}
+
 TEST_F(Lecteur, PlayOrders)
 {
     pret("0", "30", "3");

@@ -61,8 +61,8 @@ TEST_F(Demarrage, AcceptsAPreparedDrawingAndReadsItsOrigin)
     EXPECT_TRUE(form->Option5->isChecked());
     EXPECT_TRUE(form->ValIncr->isReadOnly());
     EXPECT_FALSE(form->touche("Joue")->isEnabled()) << "no complete variation yet";
-    // The origin mark O lies at (60, 130) in the sketch, whose translation is (10, 5).
-    EXPECT_NEAR(etat.OrigineX, 70, 1e-9);
+    // The origin mark O lies at (88, 130) in the sketch, whose translation is (10, 5).
+    EXPECT_NEAR(etat.OrigineX, 98, 1e-9);
     EXPECT_NEAR(etat.OrigineY, 135, 1e-9);
     EXPECT_EQ(etat.swCalques->GetCurrentLayer(), "Schema");
     EXPECT_EQ(etat.CouleurFond, host->GetUserPreferenceIntegerValue(132));
@@ -95,7 +95,7 @@ TEST_F(Demarrage, SwitchingDocumentsRefreshesAndSwitchingBackRestores)
     auto sansOrigine = open(appFixture("sans-origine.drw"));  // becomes active: the event refreshes
     EXPECT_TRUE(travail());
     EXPECT_EQ(etat.swDessin, sansOrigine);
-    EXPECT_NEAR(etat.OrigineX, 70, 1e-9) << "a drawing without an origin keeps the previous one";
+    EXPECT_NEAR(etat.OrigineX, 98, 1e-9) << "a drawing without an origin keeps the previous one";
     auto roues = open(example("roues.drw"));
     EXPECT_NEAR(etat.OrigineX, 110, 1e-9);
     auto piece = open(example("piece.drw"));
@@ -103,7 +103,7 @@ TEST_F(Demarrage, SwitchingDocumentsRefreshesAndSwitchingBackRestores)
     host->activate(bielle);
     EXPECT_TRUE(travail());
     EXPECT_EQ(etat.swDessin, bielle);
-    EXPECT_NEAR(etat.OrigineX, 70, 1e-9);
+    EXPECT_NEAR(etat.OrigineX, 98, 1e-9);
     (void)roues;
     (void)piece;
 }

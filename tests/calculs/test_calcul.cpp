@@ -3,10 +3,12 @@
 #include "../app/programme_fixture.h"
 #include "animation.h"
 #include "calcul.h"
+#include "commun.h"
 #include "fichier_resultats.h"
 #include "programme.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -151,7 +153,7 @@ TEST_F(Calcul, ARunOwnsTheWindow)
                                             f.ChoixCOtpil->isEnabled();
                                   return prog->animation().ModifCote(k, false);
                               },
-                              [] { return false; }, {}, {}});
+                              [] { return false; }, {}, {}, {}, {}});
     f.LanceCalculs->setChecked(true);
     ASSERT_TRUE(suivi.lance());
     EXPECT_EQ(vues, 14);
@@ -172,6 +174,43 @@ TEST_F(Calcul, SinglePositionAndProgressRange)
     EXPECT_EQ(f.Deroul->maximum(), 2 * 1 + 2 + prog->calcul().NbAnnotationsFeuille());
 }
 
+// A drawing just opened stands at none of the table's positions: the run, finished or
+// stopped, brings it back to the value its driving dimension had, not to position 0.
+TEST_F(Calcul, AFreshDrawingComesBackToItsOwnValue)
+{
+    struct Cas {
+        const char *cote, *ini, *fin;
+        bool complet;  // or stopped at a position the mechanism cannot reach
+    };
+    for (const Cas& c : {Cas{"Theta", "0", "90", true}, Cas{"Xc", "285", "345", false}}) {
+        SCOPED_TRACE(c.cote);
+        prog.reset();
+        auto& f = lance(copie(example("bielle-manivelle.drw")), c.cote, c.ini, c.fin, "3");
+        const auto coords = coordinates(host->ActiveDoc());
+        const double avant = dim(host->ActiveDoc(), c.cote)->Value();
+        EXPECT_EQ(calcule(), c.complet);
+        EXPECT_NEAR(dim(host->ActiveDoc(), c.cote)->Value(), avant, 1e-9);
+        const auto apres = coordinates(host->ActiveDoc());
+        ASSERT_EQ(apres.size(), coords.size());
+        for (size_t i = 0; i < coords.size(); ++i) EXPECT_NEAR(apres[i], coords[i], 1e-9) << i;
+        EXPECT_EQ(f.Text2->text(), "(-/3)");
+        EXPECT_EQ(f.ValSel->text(), app::texteNombre(avant));
+    }
+}
+
+// A length drawn to the schema's scale (3 for 2) is typed and shown as the sheet measures
+// it, its real size beside it; an angle has none.
+TEST_F(Calcul, AScaledLengthShowsItsRealSize)
+{
+    auto& f = lance(copie(example("bielle-manivelle.drw")), "Xc", "285", "295", "2");
+    const double xc = dim(host->ActiveDoc(), "Xc")->Value();
+    EXPECT_EQ(f.ReelSel->text(), "= " + app::texteNombre(xc / 1.5) + " mm réels");
+    ASSERT_TRUE(prog->animation().ModifCote(2));
+    EXPECT_EQ(f.ReelSel->text(), "= " + app::texteNombre(295 / 1.5) + " mm réels");
+    prog->animation().choisitDansListe(f.ListCotpar->findText("Theta"));
+    EXPECT_TRUE(f.ReelSel->text().isEmpty());
+}
+
 TEST_F(Calcul, UnreachablePositionStopsWithoutAFile)
 {
     auto& f = lance(copie(example("bielle-manivelle.drw")), "Xc", "285", "325", "4");
@@ -190,7 +229,7 @@ TEST_F(Calcul, RefusedWithoutAResultsPathOrWithABadScale)
 {
     const QString dessin = copie(example("bielle-manivelle.drw"));
     lance(dessin, "Theta", "0", "90", "3");
-    calculs::Calcul sansChemin(prog->form(), {[] { return 1; }, [](int) { return true; }, [] { return false; }, {}, {}});
+    calculs::Calcul sansChemin(prog->form(), {[] { return 1; }, [](int) { return true; }, [] { return false; }, {}, {}, {}, {}});
     prog->form().LanceCalculs->setChecked(true);
     EXPECT_FALSE(sansChemin.lance());
     ASSERT_FALSE(messages.vus.empty());

@@ -204,7 +204,7 @@ Expected wheel(double v) { Rolling r; r.course = v; return r.expected(); }
 Expected exampleSliderCrank(double thetaDeg)
 {
     const double r = 75, l = 225, va = 25, fp = 50;
-    const QPointF O(60, 130);
+    const QPointF O(88, 130);
     const Frame f{O, 1.5};
     const double t = rad(thetaDeg);
     const QPointF A = polar(O, r, t);

@@ -18,7 +18,9 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -89,6 +91,48 @@ TEST(Courbes, PointMarkersAndPartsAreSeries)
     std::unique_ptr<QChart> chart(courbes::construit(courbes::seriesDe(e), {"2.angle", "3.angle"}, "position"));
     const auto lignes = chart->series();
     EXPECT_NE(static_cast<QLineSeries*>(lignes[0])->pen().style(), static_cast<QLineSeries*>(lignes[1])->pen().style());
+}
+
+// A path plotted as one coordinate against the other keeps its shape: a unit as long across
+// as up whatever the plot's size, unless the scales are released; other units keep theirs.
+TEST(Courbes, APathKeepsItsShape)
+{
+    app::Etat e = resultats();
+    app::ReperePoint a;
+    a.libelle = "A", a.unite = "mm";
+    for (int k = 0; k <= 36; ++k) a.x.push_back(60 + 50 * std::cos(k * M_PI / 18)), a.y.push_back(50 * std::sin(k * M_PI / 18));
+    e.ReperesPoints = {a};
+    const auto series = courbes::seriesDe(e);
+    EXPECT_TRUE(courbes::memeUnite(series, {"A.y"}, "A.x"));
+    EXPECT_FALSE(courbes::memeUnite(series, {"A.y", "VB"}, "A.x"));
+    EXPECT_FALSE(courbes::memeUnite(series, {"A.y"}, "position"));
+    // Millimetres per pixel across and up, as a view of that size shows the chart.
+    auto echelles = [&](bool libres, QSize taille) {
+        QChart* chart = courbes::construit(series, {"A.y"}, "A.x", nullptr, libres);
+        QChartView vue(chart);
+        vue.resize(taille);
+        vue.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chart->plotArea().width() > 10; }, 2000));
+        QApplication::processEvents();
+        auto* x = static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
+        auto* y = static_cast<QValueAxis*>(chart->axes(Qt::Vertical).first());
+        const QRectF zone = chart->plotArea();
+        const std::pair<double, double> r{(x->max() - x->min()) / zone.width(), (y->max() - y->min()) / zone.height()};
+        // The whole path stays in view.
+        EXPECT_LE(x->min(), 10 + 1e-9);
+        EXPECT_GE(x->max(), 110 - 1e-9);
+        EXPECT_LE(y->min(), -50 + 1e-9);
+        EXPECT_GE(y->max(), 50 - 1e-9);
+        vue.setChart(new QChart);
+        delete chart;
+        return r;
+    };
+    for (QSize taille : {QSize(900, 400), QSize(400, 700)}) {
+        const auto [ex, ey] = echelles(false, taille);
+        EXPECT_NEAR(ex / ey, 1, 0.02) << taille.width() << "x" << taille.height();
+    }
+    const auto [lx, ly] = echelles(true, QSize(900, 400));
+    EXPECT_GT(ly / lx, 1.5) << "released: each axis fills its side";
 }
 
 // Every text the chart shows, as it reads.

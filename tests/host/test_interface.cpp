@@ -118,7 +118,7 @@ TEST_F(Interface, PropertiesUnitsRecordsAndSelection)
     for (size_t i = 0; i < rec.size(); i += 16)
         if (rec[i + 2] == 5 && rec[i + 3] == origine) {
             ++found;
-            EXPECT_DOUBLE_EQ(rec[i + 12], 0.060);
+            EXPECT_DOUBLE_EQ(rec[i + 12], 0.088);
             EXPECT_DOUBLE_EQ(rec[i + 13], 0.130);
         }
     EXPECT_EQ(found, 1);

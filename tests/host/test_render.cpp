@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QProcessEnvironment>
 
+#include <cmath>
+
 namespace {
 
 QString reference(const char* name) { return QString(FIXTURES_DIR) + "/host/fixtures/" + name; }
@@ -68,6 +70,42 @@ TEST_F(Render, HiddenLayersAndViewsAreLeftOut)
     doc->GetLayerManager()->GetLayer("Schema")->SetVisible(true);
     ASSERT_TRUE(doc->saveBMP(b, 420, 300));
     EXPECT_EQ(difference(QImage(a), QImage(b)), 0);
+}
+
+TEST_F(Render, WhatIsShownIsBoxedAndFramed)
+{
+    auto doc = open(example("bielle-manivelle.drw"));
+    auto d = host->internal(doc);
+    const auto box = doc->GetVisibleBox();
+    ASSERT_EQ(box.size(), 4u);
+    const QRectF mm(QPointF(box[0], box[1]) * 1000, QPointF(box[2], box[3]) * 1000);
+    // Every point on a visible layer lies in it; the paper is not part of it.
+    const auto& m = d->model();
+    for (const auto& p : m.sheet.points) {
+        const int l = m.layerIndex(p.layer);
+        if (l >= 0 && !m.layers[l].visible) continue;
+        EXPECT_TRUE(mm.adjusted(-0.2, -0.2, 0.2, 0.2).contains(d->sketchToSheet(-1, {p.x, p.y}))) << p.id.toStdString();
+    }
+    EXPECT_LT(mm.width() * mm.height(), 0.8 * m.sheetSize.width() * m.sheetSize.height());
+
+    // Framed on it without a window, the images show that box and a margin; an empty box
+    // gives the whole sheet back.
+    doc->ZoomToBox(box);
+    EXPECT_TRUE(d->visibleArea().contains(mm));
+    EXPECT_LT(d->visibleArea().width(), 1.2 * mm.width() + 5);
+    doc->ZoomToBox({});
+    EXPECT_TRUE(d->visibleArea().isEmpty());
+    doc->ZoomToBox({0, std::nan(""), 1, 1});  // refused as a box: the whole sheet
+    EXPECT_TRUE(d->visibleArea().isEmpty());
+
+    // Hidden layers leave the box; nothing shown, no box.
+    auto layers = doc->GetLayerManager();
+    layers->GetLayer("Cotes_param")->SetVisible(false);
+    const auto sans = doc->GetVisibleBox();
+    ASSERT_EQ(sans.size(), 4u);
+    EXPECT_LE(sans[2] - sans[0], box[2] - box[0] + 1e-9);
+    for (const QString& nom : layers->GetLayerList()) layers->GetLayer(nom)->SetVisible(false);
+    EXPECT_TRUE(doc->GetVisibleBox().empty());
 }
 
 } // namespace

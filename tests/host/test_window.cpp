@@ -163,6 +163,46 @@ TEST_F(Window, LikeADesktopEditor)
 
 namespace {
 
+// "Ajuster" (F) frames the graphics area on what the drawing shows, or on what a handler
+// of the program frames instead; "Feuille entière" shows the sheet again.
+TEST_F(Window, AjusterFramesTheMechanism)
+{
+    make();
+    ASSERT_TRUE(window->openFile(example("bielle-manivelle.drw")));
+    auto doc = host->ActiveDoc();
+    auto* vue = window->activeView();
+    const auto box = doc->GetVisibleBox();
+    ASSERT_EQ(box.size(), 4u);
+    const QRectF mm(QPointF(box[0], box[1]) * 1000, QPointF(box[2], box[3]) * 1000);
+    auto ecran = [&] { return vue->transform().mapRect(mm); };
+    auto* ajuster = window->findChild<QAction*>("actionAjuster");
+    ASSERT_TRUE(ajuster);
+    EXPECT_EQ(ajuster->shortcut(), QKeySequence(Qt::Key_F));
+    ajuster->trigger();
+    const QRectF r = ecran();
+    EXPECT_TRUE(QRectF(vue->rect()).contains(r));
+    // The whole box in view and filling it across or up.
+    EXPECT_GT(std::max(r.width() / vue->width(), r.height() / vue->height()), 0.85);
+
+    // A handler that frames it itself is asked first.
+    int demandes = 0;
+    const int jeton = host->onFitRequest([&] {
+        ++demandes;
+        doc->ZoomToBox({box[0], box[1], (box[0] + box[2]) / 2, box[3]});
+        return true;
+    });
+    ajuster->trigger();
+    EXPECT_EQ(demandes, 1);
+    EXPECT_GT(ecran().width(), 1.5 * r.width());
+    host->removeHandler(jeton);
+    window->findChild<QAction*>("actionFeuilleEntiere")->trigger();
+    EXPECT_LT(ecran().width(), r.width());
+}
+
+} // namespace
+
+namespace {
+
 // Lets the window's timers and deferred updates run until `done`, for two seconds at most.
 bool soon(const std::function<bool()>& done)
 {

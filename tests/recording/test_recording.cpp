@@ -108,6 +108,48 @@ TEST_F(Enregistrement, EveryPositionShownIsAFrame)
     EXPECT_EQ(dib.Height(), 120);
 }
 
+// Drawn ink: neither the paper, nor the background around it, nor the paper's grey edge.
+bool encre(QRgb c)
+{
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    auto pres = [&](int R, int G, int B) { return std::abs(r - R) + std::abs(g - G) + std::abs(b - B) < 24; };
+    const bool gris = std::abs(r - g) < 8 && std::abs(g - b) < 8 && r > 90;
+    return !pres(255, 255, 255) && !pres(0xE0, 0xE8, 0xF0) && !gris;
+}
+
+// The example's frames over a whole turn: framed on the mechanism, nothing drawn touches
+// the picture's edges, the crank pin's side at 180 degrees included; framed on the sheet
+// or as the window stands, the choice is the user's.
+TEST_F(Enregistrement, FramesHoldTheMechanismOverItsWholeMotion)
+{
+    auto& f = lance("0", "360", "4");
+    f.touche("Camera")->trigger();
+    auto* d = prog->enregistrement().initCamera();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->Cadrage->count(), 3);
+    EXPECT_EQ(d->Cadrage->currentIndex(), 0) << "the mechanism by default";
+    d->Lfen->setText("320");
+    d->Hfen->setText("240");
+    d->Enregistrer->click();
+    ASSERT_TRUE(etat.EnregEnCours);
+    f.touche("Joue")->trigger();
+    ASSERT_EQ(etat.NbImages, 6);
+    for (int n = 1; n <= 5; ++n) {
+        const QImage image(recording::NomImage(etat.RepImages, n));
+        ASSERT_EQ(image.size(), QSize(320, 240));
+        int bord = 0, dedans = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (!encre(image.pixel(x, y))) continue;
+                const bool auBord = x < 3 || y < 3 || x >= image.width() - 3 || y >= image.height() - 3;
+                ++(auBord ? bord : dedans);
+            }
+        EXPECT_EQ(bord, 0) << "frame " << n;
+        if (bord) image.save(QString(ARTEFACTS_DIR) + QString("/cadrage-%1.png").arg(n));
+        EXPECT_GT(dedans, 500) << "frame " << n;
+    }
+}
+
 TEST_F(Enregistrement, TheCaptureSizeDialog)
 {
     auto& f = lance();

@@ -26,8 +26,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     clic "$outils" 146 50                                 # trace
     clic "$outils" 83 20                                  # positions tab
     # The rod a third of the way from A, where the drawing window shows it (sheet fitted
-    # in the graphics area: 2.09 pixels a millimetre, O at 408.5, 601.5).
-    for place in "660 521" "529 499" "426 547"; do
+    # in the graphics area: 2.09 pixels a millimetre, O at 467, 601.5).
+    for place in "719 521" "588 499" "485 547"; do
         suivantes
         xdotool mousemove $place click 1; sleep 0.4
         clic "$outils" 146 50                             # trace
@@ -55,9 +55,9 @@ splines = [s for s in segs if "spline" in s and s.get("layer") == "Traject_A"]
 if len(splines) != 1 or not splines[0]["spline"]["closed"] or len(splines[0]["spline"]["points"]) != 36:
     faute.append("no closed spline of 36 points on Traject_A: %r" % [s.get("layer") for s in segs])
 else:
-    # A turns about O (sheet 50, 125) at 75 mm.
+    # A turns about O (sheet 78, 125) at 75 mm.
     for x, y in splines[0]["spline"]["points"]:
-        if abs(math.hypot(x - 50, y - 125) - 75) > 1e-6: faute.append("a point of A's path off its circle"); break
+        if abs(math.hypot(x - 78, y - 125) - 75) > 1e-6: faute.append("a point of A's path off its circle"); break
 pos = vues["Positions"]["sketch"]
 points = {p["id"]: p for p in pos.get("points", [])}
 lignes = [s for s in pos.get("segments", []) if "line" in s and s.get("layer") == "Position_1"]
@@ -66,7 +66,7 @@ if len(lignes) != 3:
 for s, deg in zip(lignes, (50, 100, 150)):
     a, b = (points[i]["at"] for i in s["line"])
     t = math.radians(deg)
-    if abs(a[0] - (50 + 75 * math.cos(t))) > 1e-6 or abs(a[1] - (125 + 75 * math.sin(t))) > 1e-6 or abs(b[1] - 125) > 1e-6:
+    if abs(a[0] - (78 + 75 * math.cos(t))) > 1e-6 or abs(a[1] - (125 + 75 * math.sin(t))) > 1e-6 or abs(b[1] - 125) > 1e-6:
         faute.append("the copy at %d degrees is not where the rod was: %r %r" % (deg, a, b))
     if not all(points[i].get("fixed") for i in s["line"]):
         faute.append("the copy at %d degrees is not fixed" % deg)

@@ -4,6 +4,9 @@
 #include "drawing_file.h"
 #include "render.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace drawing {
 
 using namespace host;
@@ -194,6 +197,21 @@ public:
         if (m().type != DocType::Drawing) return false;
         return writeBmp(renderSheet(*doc, QSize(width, height)), path);
     }
+    std::vector<double> GetVisibleBox() override
+    {
+        if (m().type != DocType::Drawing) return {};
+        const QRectF r = contentBox(*doc);
+        if (r.isEmpty()) return {};
+        return {r.left() / 1000, r.top() / 1000, r.right() / 1000, r.bottom() / 1000};
+    }
+    void ZoomToBox(const std::vector<double>& box) override
+    {
+        if (m().type != DocType::Drawing) return;
+        QRectF r;
+        if (box.size() == 4 && std::all_of(box.begin(), box.end(), [](double v) { return std::isfinite(v); }))
+            r = QRectF(QPointF(box[0], box[1]) * 1000, QPointF(box[2], box[3]) * 1000).normalized();
+        doc->frame(r);
+    }
     int GetFeatureManagerWidth() override { return window() ? window()->treeWidth() : treeWidth; }
     int SetFeatureManagerWidth(int w) override
     {
@@ -377,10 +395,26 @@ int DrawingHost::onActiveDocChange(std::function<void()> handler)
     return tokens_;
 }
 
+int DrawingHost::onFitRequest(std::function<bool()> handler)
+{
+    fit_[++tokens_] = std::move(handler);
+    return tokens_;
+}
+
+void DrawingHost::fitActive()
+{
+    if (!active_) return;
+    auto handlers = fit_;
+    for (auto& [t, f] : handlers)
+        if (f()) return;
+    if (active_) active_->frame(contentBox(*active_));
+}
+
 void DrawingHost::removeHandler(int token)
 {
     handlers_.erase(token);
     docsChanged_.erase(token);
+    fit_.erase(token);
 }
 
 } // namespace drawing

@@ -71,7 +71,11 @@ public:
     bool GetUserPreferenceToggle(int toggle) override;
     void SetUserPreferenceToggle(int toggle, bool value) override;
     int onActiveDocChange(std::function<void()> handler) override;
+    int onFitRequest(std::function<bool()> handler) override;
     void removeHandler(int token) override;
+    // "Ajuster" of the window: the active drawing framed by the program when it knows its
+    // motion, otherwise on what it shows.
+    void fitActive();
 
     host::Ptr<host::Document> handle(const std::shared_ptr<DrawingDoc>& d);
 
@@ -91,6 +95,7 @@ private:
     std::map<DrawingDoc*, std::map<int, std::function<void()>>> destroy_;
     std::map<DrawingDoc*, std::shared_ptr<DocumentHandle>> keep_;
     std::map<int, std::function<void()>> docsChanged_;
+    std::map<int, std::function<bool()>> fit_;
     int tokens_ = 0;
     WindowLink* window_ = nullptr;
     void documentsChanged();

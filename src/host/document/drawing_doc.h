@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -107,6 +108,30 @@ public:
     // The part of the sheet a window shows (mm); empty: the whole sheet.
     QRectF visibleArea() const { return visibleArea_; }
     void setVisibleArea(const QRectF& r) { visibleArea_ = r; }
+    // Frames what shows the drawing on a part of the sheet (mm), with a margin around it;
+    // an empty rectangle: the whole sheet. The windows showing it follow; without any, the
+    // images rendered from it do.
+    void frame(const QRectF& area)
+    {
+        QRectF a = area;
+        if (!a.isEmpty()) {
+            const double margin = std::max(2.0, 0.05 * std::max(a.width(), a.height()));
+            a.adjust(-margin, -margin, margin, margin);
+        }
+        if (frame_.empty()) visibleArea_ = a;
+        for (const auto& [k, f] : frame_) f(a);
+        framedArea_ = a;
+    }
+    // The part of the sheet the drawing was last framed on (mm, margin included), until a
+    // window shows another; empty: none.
+    QRectF framedArea() const { return framedArea_; }
+    void unframe() { framedArea_ = QRectF(); }
+    int onFrame(std::function<void(const QRectF&)> f)
+    {
+        frame_[++tokens_] = std::move(f);
+        return tokens_;
+    }
+    void removeFrame(int t) { frame_.erase(t); }
 
     // Sketches: -1 the sheet, otherwise a view index.
     Sketch& sketch(int view) { return view < 0 ? doc_.sheet : doc_.views[view].sketch; }
@@ -180,7 +205,7 @@ private:
     bool modified_ = false;
     QStringList problems_;
     Journal journal_;
-    QRectF visibleArea_;
+    QRectF visibleArea_, framedArea_;
     std::map<int, std::unique_ptr<SketchEngine>> engines_;
     bool referenceSolver_ = false;
     std::unordered_map<std::uint64_t, Located> where_;
@@ -191,6 +216,7 @@ private:
     std::vector<QPointF> spline_;
     std::map<std::uint64_t, QPointF> offsets_;  // note and dimension text offsets from their anchor
     std::map<int, std::function<void()>> redraw_;
+    std::map<int, std::function<void(const QRectF&)>> frame_;
     History history_;
     std::uint64_t version_ = 0;
     int tokens_ = 0;

@@ -70,6 +70,9 @@ public:
 
     // Events: the active document changed. Returns a token for removing the handler.
     virtual int onActiveDocChange(std::function<void()> handler) = 0;
+    // The user asked the drawing window to frame the mechanism ("Ajuster"): a handler that
+    // frames it itself answers true; when none does, the window frames what it shows.
+    virtual int onFitRequest(std::function<bool()> handler) = 0;
     virtual void removeHandler(int token) = 0;
 };
 
@@ -119,6 +122,12 @@ public:
     virtual Ptr<SelectionMgr> SelectionManager() = 0;
     virtual Ptr<LayerManager> GetLayerManager() = 0;
     virtual bool saveBMP(const QString& path, int width, int height) = 0;
+    // What the sheet shows beyond its paper (visible layers, shown views, dimensions, notes):
+    // xmin, ymin, xmax, ymax on the sheet in metres; empty when nothing is shown.
+    virtual std::vector<double> GetVisibleBox() = 0;
+    // Frames the graphics area, and the images saved, on that box of the sheet (metres,
+    // xmin ymin xmax ymax) with a margin around it; an empty box: the whole sheet.
+    virtual void ZoomToBox(const std::vector<double>& box) = 0;
     virtual int GetFeatureManagerWidth() = 0;
     virtual int SetFeatureManagerWidth(int width) = 0;
 

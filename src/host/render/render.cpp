@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <QPicture>
 #include <QPainterPath>
 #include <QFile>
 
@@ -76,15 +77,20 @@ public:
         scale_ = std::hypot(t.m11(), t.m12());
     }
 
-    void paint()
+    // Where the texts painted from now on go, in device units.
+    void measureTexts(QRectF* into) { texts_ = into; }
+
+    void paint(bool paper = true)
     {
         const Document& d = doc_.model();
         if (d.type != DocType::Drawing) return;  // a part or an assembly has no sheet
         p_.setRenderHint(QPainter::Antialiasing);
-        const QRectF paper(0, 0, d.sheetSize.width(), d.sheetSize.height());
-        p_.setPen(QPen(Qt::darkGray, 0));
-        p_.setBrush(Qt::white);
-        p_.drawPolygon(t_.map(QPolygonF(paper)));
+        if (paper) {
+            const QRectF sheet(0, 0, d.sheetSize.width(), d.sheetSize.height());
+            p_.setPen(QPen(Qt::darkGray, 0));
+            p_.setBrush(Qt::white);
+            p_.drawPolygon(t_.map(QPolygonF(sheet)));
+        }
         p_.setBrush(Qt::NoBrush);
         sketch(-1);
         for (int v = 0; v < int(d.views.size()); ++v)
@@ -126,6 +132,11 @@ private:
         p_.setPen(c);
         const QPointF at = t_.map(sheetAt);
         p_.drawText(at + QPointF(0.8 * scale_, -0.8 * scale_), s);
+        if (texts_) {
+            // Where the glyphs go, a pixel around: a recording's own guess falls short of it.
+            const QRectF r = QFontMetricsF(p_.font()).boundingRect(s).translated(at + QPointF(0.8 * scale_, -0.8 * scale_));
+            *texts_ = texts_->united(r.adjusted(-1, -1, 1, 1));
+        }
     }
     bool selected(std::uint64_t serial) const
     {
@@ -290,6 +301,7 @@ private:
     DrawingDoc& doc_;
     QTransform t_;
     double scale_ = 1;
+    QRectF* texts_ = nullptr;
 };
 
 
@@ -392,15 +404,64 @@ void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& t)
     Painter(p, doc, t).paint();
 }
 
+namespace {
+
+// Where the ink of the sheet beyond its paper goes, in the device units of t.
+QRectF inkBounds(DrawingDoc& doc, const QTransform& t)
+{
+    // Recorded well inside the positive quadrant, where a recording's bounds are kept.
+    constexpr double kDecalage = 1e6;
+    QPicture picture;
+    QRectF texts;
+    {
+        QPainter p(&picture);
+        Painter painter(p, doc, t * QTransform::fromTranslate(kDecalage, kDecalage));
+        painter.measureTexts(&texts);
+        painter.paint(false);
+    }
+    const QRect r = picture.boundingRect();
+    const QRectF ink = r.isValid() && !r.isEmpty() ? QRectF(r).united(texts) : texts;
+    return ink.isEmpty() ? QRectF() : ink.translated(-kDecalage, -kDecalage);
+}
+
+// A framed area widened until what is drawn at that size stays inside the picture: texts
+// keep a legible size however small the picture, and then outgrow what they label.
+QRectF inkFitted(DrawingDoc& doc, QRectF area, const QRectF& device)
+{
+    const QRectF inside = device.adjusted(2, 2, -2, -2);
+    for (int i = 0; i < 6; ++i) {
+        const QTransform t = sheetTransform(area, device);
+        const QRectF ink = inkBounds(doc, t);
+        bool ok = false;
+        const QTransform back = t.inverted(&ok);
+        if (ink.isEmpty() || inside.contains(ink) || !ok) break;
+        // What overflows and a few pixels more: the texts keep their size as the scale drops.
+        area = area.united(back.mapRect(ink.adjusted(-6, -6, 6, 6)));
+    }
+    return area;
+}
+
+} // namespace
+
+QRectF contentBox(DrawingDoc& doc)
+{
+    // Painted a tenth of a millimetre to the unit: fine enough for the integer bounds.
+    const QTransform t(10, 0, 0, -10, 0, 0);
+    const QRectF r = inkBounds(doc, t);
+    return r.isEmpty() ? QRectF() : t.inverted().mapRect(r);
+}
+
 QImage renderSheet(DrawingDoc& doc, QSize size)
 {
     QImage img(size, QImage::Format_RGB32);
     img.fill(QColor(0xE0, 0xE8, 0xF0));
     QPainter p(&img);
     const auto& m = doc.model();
+    const QRectF device(QPointF(0, 0), QSizeF(size));
     QRectF area = doc.visibleArea();
+    if (!doc.framedArea().isEmpty()) area = inkFitted(doc, doc.framedArea(), device);
     if (area.isEmpty()) area = QRectF(-5, -5, m.sheetSize.width() + 10, m.sheetSize.height() + 10);
-    paintSheet(p, doc, sheetTransform(area, QRectF(QPointF(0, 0), QSizeF(size))));
+    paintSheet(p, doc, sheetTransform(area, device));
     p.end();
     return img;
 }

@@ -28,7 +28,12 @@ QPainterPath splinePath(const std::vector<QPointF>& points, bool closed);
 // Paints the sheet: paper, visible layers, views that are not hidden, dimensions, notes.
 void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& sheetToDevice);
 
-// The current view of the sheet (the whole sheet unless a window shows less) at that size.
+// The sheet millimetres covered by what the sheet shows beyond its paper (geometry of
+// visible layers and shown views, dimensions, notes); empty when nothing is shown.
+QRectF contentBox(DrawingDoc& doc);
+
+// The current view of the sheet (the whole sheet unless a window shows less) at that size;
+// a drawing framed on a part of its sheet shows that part, and whatever is drawn there whole.
 QImage renderSheet(DrawingDoc& doc, QSize size);
 
 // What lies under a point of the device (dimension and note texts first, then segments),

@@ -65,6 +65,12 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     file->addAction("&Quitter", QKeySequence::Quit, this, [this] { close(); });
     QMenu* edit = menuBar()->addMenu("É&dition");
     QMenu* sketch = menuBar()->addMenu("&Esquisse");
+    QMenu* display = menuBar()->addMenu("&Affichage");
+    display->addAction("&Ajuster", QKeySequence(Qt::Key_F), this, [this] { host_->fitActive(); })
+        ->setObjectName("actionAjuster");
+    display->addAction("&Feuille entière", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] {
+        if (auto* v = activeView()) v->fitSheet();
+    })->setObjectName("actionFeuilleEntiere");
     EditorUi::Hooks hooks;
     hooks.activeView = [this] { return activeView(); };
     hooks.message = [this](const QString& m) {

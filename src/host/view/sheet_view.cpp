@@ -21,13 +21,28 @@ SheetView::SheetView(std::shared_ptr<DrawingDoc> doc, QWidget* parent) : QWidget
     tools_ = new SketchTools(doc_, this);
     connect(tools_, &SketchTools::changed, this, &SheetView::selectionChanged);
     redrawToken_ = doc_->onRedraw([this] { update(); });
+    frameToken_ = doc_->onFrame([this](const QRectF& area) { frameArea(area); });
     fitSheet();
 }
 
-SheetView::~SheetView() { doc_->removeRedraw(redrawToken_); }
+SheetView::~SheetView()
+{
+    doc_->removeRedraw(redrawToken_);
+    doc_->removeFrame(frameToken_);
+}
+
+void SheetView::frameArea(const QRectF& area)
+{
+    if (area.isEmpty() || width() <= 0 || height() <= 0) return fitSheet();
+    centre_ = area.center();
+    scale_ = std::clamp(std::min(width() / area.width(), height() / area.height()), 0.05, 200.0);
+    publishArea();
+    update();
+}
 
 void SheetView::fitSheet()
 {
+    doc_->unframe();
     const auto& m = doc_->model();
     centre_ = QPointF(m.sheetSize.width() / 2, m.sheetSize.height() / 2);
     scale_ = 0;
@@ -68,6 +83,7 @@ void SheetView::wheelEvent(QWheelEvent* e)
     const double factor = std::pow(1.0015, e->angleDelta().y());
     const QPointF under = t.inverted().map(e->position());
     scale_ = std::clamp(s * factor, 0.05, 200.0);
+    doc_->unframe();
     // Keep the point under the cursor where it is.
     centre_ = under - QPointF(e->position().x() - width() / 2.0, -(e->position().y() - height() / 2.0)) / scale_;
     publishArea();
@@ -99,6 +115,7 @@ void SheetView::mouseMoveEvent(QMouseEvent* e)
     if (d.manhattanLength() > 0) panned_ = true;
     panFrom_ = e->pos();
     centre_ -= QPointF(d.x(), -d.y()) / s;
+    if (d.manhattanLength() > 0) doc_->unframe();
     publishArea();
     update();
 }

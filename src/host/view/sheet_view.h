@@ -24,6 +24,8 @@ public:
     const std::shared_ptr<DrawingDoc>& document() const { return doc_; }
     QTransform transform() const;
     void fitSheet();
+    // Shows that part of the sheet (mm) whole, centred; an empty one: the whole sheet.
+    void frameArea(const QRectF& area);
     SketchTools& tools() const { return *tools_; }
 
 signals:
@@ -45,7 +47,7 @@ private:
     void publishArea();
 
     std::shared_ptr<DrawingDoc> doc_;
-    int redrawToken_ = 0;
+    int redrawToken_ = 0, frameToken_ = 0;
     QPointF centre_;      // sheet mm at the middle of the widget
     double scale_ = 0;    // pixels per mm; 0: fit the sheet
     QPoint panFrom_;

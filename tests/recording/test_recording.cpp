@@ -24,6 +24,7 @@ extern "C" {
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QToolButton>
 #include <QtEndian>
@@ -478,6 +479,13 @@ TEST_F(Enregistrement, TheFilmDialog)
     for (const char* offert : {"mpeg4", "rawvideo", "ffv1", "msvideo1"})
         EXPECT_TRUE(offered.contains(offert)) << offert << ": " << offered.join(" ").toStdString();
     EXPECT_FALSE(offered.contains("h261"));
+    // Why one is left out is said in French.
+    QStringList refuses;
+    recording::encodeursAvi(recording::imagesEnregistrees(etat).first(), 24, &refuses);
+    const QStringList h261 = refuses.filter(QRegularExpression("^h261 : "));
+    ASSERT_EQ(h261.size(), 1) << refuses.join('\n').toStdString();
+    EXPECT_TRUE(h261[0].startsWith("h261 : Codec incompatible avec le format de l'image (réglages refusés par le codec"))
+        << h261[0].toStdString();
     d->choisitCodec = [](const QList<QPair<QString, QString>>&) { return QString("mpeg4"); };
     choisisseur.reponses = {tmp.filePath("autre/film.avi")};
     QDir().mkpath(tmp.filePath("autre"));

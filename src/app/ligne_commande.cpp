@@ -56,24 +56,37 @@ int erreur(const QString& texte, int status)
 }
 
 // A command word: its options, each taking one value, those it cannot do without, those
-// that may come more than once, and whether it varies a dimension.
+// that may come more than once, whether it varies a dimension, and its usage on one line.
 struct Mot {
     QString nom;
     QStringList options, requises, multiples;
     bool variation = true;
+    QString usage;
 };
 
-const Mot kCalcul{"calcul", {"--cote", "--ini", "--fin", "--incr", "--div"}, {"--cote", "--ini", "--div"}, {}, true};
+const Mot kCalcul{"calcul", {"--cote", "--ini", "--fin", "--incr", "--div"}, {"--cote", "--ini", "--div"}, {}, true,
+                  "animacalc calcul DESSIN --cote NOM --ini V (--fin V | --incr V) --div N"};
 const Mot kFilm{"film",
                 {"--cote", "--ini", "--fin", "--incr", "--div", "--taille", "--ips", "--format", "--sortie", "--cadrage"},
                 {"--cote", "--ini", "--div"},
                 {},
-                true};
-const Mot kTableur{"tableur", {"--sortie"}, {}, {}, false};
-const Mot kTrace{"trace", {"--point", "--style", "--sortie"}, {"--point"}, {}, false};
+                true,
+                "animacalc film DESSIN --cote NOM --ini V (--fin V | --incr V) --div N [--taille LxH] [--ips N] "
+                "[--format FORMAT] [--sortie FILM] [--cadrage mecanisme|feuille]"};
+const Mot kTableur{"tableur", {"--sortie"}, {}, {}, false, "animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]"};
+const Mot kTrace{"trace", {"--point", "--style", "--sortie"}, {"--point"}, {}, false,
+                 "animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]"};
 const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taille", "--echelles"}, {"--serie", "--sortie"},
                   {"--serie"},
-                  false};
+                  false,
+                  "animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM] "
+                  "--sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres]"};
+
+// A wrong argument: what is wrong, the word's usage and where the whole help is; status 2.
+int faux(const Mot& mot, const QString& texte)
+{
+    return erreur(texte + "\n" + usageCourt(mot.nom), 2);
+}
 
 struct Arguments {
     QString dessin;
@@ -94,22 +107,22 @@ int analyse(const Mot& mot, const QStringList& args, Arguments& out)
         const QString& a = args[i];
         if (mot.options.contains(a)) {
             if (i + 1 >= args.size())
-                return erreur("L'option « " + a + " » attend une valeur.\n\n" + aideLigneCommande(), 2);
+                return faux(mot, "L'option « " + a + " » attend une valeur.");
             if (out.a(a) && !mot.multiples.contains(a))
-                return erreur("L'option « " + a + " » est donnée deux fois.\n\n" + aideLigneCommande(), 2);
+                return faux(mot, "L'option « " + a + " » est donnée deux fois.");
             out.v[a] = args[++i];
             out.tous[a] << out.v[a];
         } else if (a.startsWith("--") || !out.dessin.isEmpty()) {
-            return erreur("Argument inattendu : « " + a + " ».\n\n" + aideLigneCommande(), 2);
+            return faux(mot, "Argument inattendu : « " + a + " ».");
         } else {
             out.dessin = a;
         }
     }
-    if (out.dessin.isEmpty()) return erreur("Le dessin n'est pas donné.\n\n" + aideLigneCommande(), 2);
+    if (out.dessin.isEmpty()) return faux(mot, "Le dessin n'est pas donné.");
     for (const QString& r : mot.requises)
-        if (!out.a(r)) return erreur("L'option « " + r + " » manque.\n\n" + aideLigneCommande(), 2);
+        if (!out.a(r)) return faux(mot, "L'option « " + r + " » manque.");
     if (mot.variation && out.a("--fin") == out.a("--incr"))
-        return erreur("Donnez soit « --fin », soit « --incr ».\n\n" + aideLigneCommande(), 2);
+        return faux(mot, "Donnez soit « --fin », soit « --incr ».");
     return 0;
 }
 
@@ -152,7 +165,14 @@ struct Session {
         if (const int r = ouvre(a)) return r;
         Form1& f = programme->form();
         const int i = f.ListCotpar->findText(a["--cote"]);
-        if (i < 0) return erreur("La cote « " + a["--cote"] + " » n'est pas une cote paramètre du dessin.", 1);
+        if (i < 0) {
+            QStringList noms;
+            for (int k = 0; k < f.ListCotpar->count(); ++k) noms << f.ListCotpar->itemText(k);
+            return erreur("La cote « " + a["--cote"] + " » n'est pas une cote paramètre du dessin" +
+                              (noms.isEmpty() ? QString(", qui n'en a aucune.")
+                                              : " (cotes paramètres : " + noms.join(", ") + ")."),
+                          1);
+        }
         auto& anim = programme->animation();
         anim.conserveResultats = true;  // a failed command leaves the drawing's results file
         anim.choisitDansListe(i);
@@ -178,18 +198,17 @@ struct Session {
 };
 
 // "--taille LxH", each side from `min` to `max`; false (the usage told) when it is not.
-bool lisTaille(const Arguments& a, int min, int max, const char* exemple, QSize& taille)
+bool lisTaille(const Mot& mot, const Arguments& a, int min, int max, const char* exemple, QSize& taille)
 {
     if (!a.a("--taille")) return true;
     static const QRegularExpression motif("^(\\d{1,5})[xX](\\d{1,5})$");
     const auto m = motif.match(a["--taille"]);
     const QSize lue = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
     if (lue.width() < min || lue.height() < min || lue.width() > max || lue.height() > max) {
-        erreur(QString("« --taille » attend deux entiers de %1 à %2 sous la forme LxH, par exemple %3.")
-                   .arg(min)
-                   .arg(max)
-                   .arg(exemple),
-               2);
+        faux(mot, QString("« --taille » attend deux entiers de %1 à %2 sous la forme LxH, par exemple %3.")
+                      .arg(min)
+                      .arg(max)
+                      .arg(exemple));
         return false;
     }
     taille = lue;
@@ -243,6 +262,27 @@ const QMap<QString, recording::FormatFilm> kFormats = {
     {"avi-msvideo1", recording::FormatFilm::AviMsVideo1}, {"mp4", recording::FormatFilm::Mp4},
     {"gif", recording::FormatFilm::Gif}};
 
+// The film's format: "--format", else the extension of "--sortie" (.avi, .mp4, .gif), else
+// avi; a "--sortie" whose extension is not the format's is refused. 0, or 2 told.
+int formatDuFilm(const Arguments& a, recording::FormatFilm& format)
+{
+    const QString ext = a.a("--sortie") ? "." + QFileInfo(a["--sortie"]).suffix().toLower() : QString();
+    if (a.a("--format")) {
+        if (!kFormats.contains(a["--format"]))
+            return faux(kFilm, "Format inconnu : « " + a["--format"] + " » (avi, avi-brut, avi-msvideo1, mp4 ou gif).");
+        format = kFormats[a["--format"]];
+        if (!ext.isEmpty() && ext != recording::extensionFilm(format))
+            return faux(kFilm, "« --format " + a["--format"] + " » écrit un film " + recording::extensionFilm(format) +
+                                   " : « --sortie " + a["--sortie"] + " » n'en a pas l'extension.");
+        return 0;
+    }
+    if (ext == ".mp4") format = recording::FormatFilm::Mp4;
+    else if (ext == ".gif") format = recording::FormatFilm::Gif;
+    else if (!ext.isEmpty() && ext != ".avi")
+        return faux(kFilm, "« --sortie » attend un film .avi, .mp4 ou .gif (ou donnez « --format »).");
+    return 0;
+}
+
 } // namespace
 
 void silencieux()
@@ -272,11 +312,13 @@ QString aideLigneCommande()
            "par défaut), N images par seconde (1 à 30, 24 par défaut), au format avi (MPEG-4 DivX,\n"
            "par défaut), avi-brut (non compressé), avi-msvideo1 (Microsoft Video 1, tailles\n"
            "multiples de 4), mp4 (H.264) ou gif (GIF animé), dans FILM (par défaut à côté du\n"
-           "dessin, du nom du dessin). Les images sont cadrées sur le mécanisme dans tout son\n"
-           "mouvement (« mecanisme », par défaut) ou sur la feuille entière (« feuille »).\n"
+           "dessin, du nom du dessin). Sans « --format », le format est celui de l'extension de FILM\n"
+           "(.avi : avi, .mp4 : mp4, .gif : gif) ; une extension qui n'est pas celle du format est refusée.\n"
+           "Les images sont cadrées sur le mécanisme dans tout son mouvement (« mecanisme », par\n"
+           "défaut) ou sur la feuille entière (« feuille »).\n"
            "\n"
            "tableur : écrit le classeur (feuilles « Cotes », « Points » et « Pièces ») du fichier de\n"
-           "résultats à côté du dessin, dans CLASSEUR (par défaut à côté du dessin, de son nom).\n"
+           "résultats à côté du dessin, dans CLASSEUR (.xlsx ; par défaut à côté du dessin, de son nom).\n"
            "\n"
            "courbe : trace les séries NOM du fichier de résultats (une cote : VB ; un repère de\n"
            "point : A.x ou A.y ; un repère de pièce : 2.angle) en fonction d'une autre série ou du\n"
@@ -294,6 +336,14 @@ QString aideLigneCommande()
            "« , » comme séparateur décimal. Le message de réussite et le chemin du fichier écrit\n"
            "vont sur la sortie standard, tout autre message sur la sortie d'erreur.\n"
            "Code de sortie : 0 réussite, 1 commande refusée ou échouée, 2 arguments incorrects.\n";
+}
+
+QString usageCourt(const QString& mot)
+{
+    QString usage = "animacalc [DESSIN.drw ...] | animacalc calcul|film|tableur|courbe|trace DESSIN OPTIONS...";
+    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe, &kTrace})
+        if (m->nom == mot) usage = m->usage;
+    return "Usage : " + usage + "\nAide complète : animacalc --help";
 }
 
 bool estMotDeCommande(const QString& mot)
@@ -324,6 +374,8 @@ int commandeTableur(const QStringList& args)
 {
     Arguments a;
     if (const int r = analyse(kTableur, args, a)) return r < 0 ? 0 : r;
+    if (a.a("--sortie") && QFileInfo(a["--sortie"]).suffix().toLower() != "xlsx")
+        return faux(kTableur, "« --sortie » attend un classeur .xlsx : « " + a["--sortie"] + " » n'en est pas un.");
     Etat e;
     if (const int r = litResultats(a.dessin, e)) return r;
     const QString sortie = a.a("--sortie") ? a["--sortie"] : cheminVoisin(a.dessin, ".xlsx");
@@ -338,14 +390,13 @@ int commandeCourbe(const QStringList& args)
     Arguments a;
     if (const int r = analyse(kCourbe, args, a)) return r < 0 ? 0 : r;
     QSize taille(800, 500);
-    if (!lisTaille(a, 100, 8192, "800x500", taille)) return 2;
+    if (!lisTaille(kCourbe, a, 100, 8192, "800x500", taille)) return 2;
     const QString ext = QFileInfo(a["--sortie"]).suffix().toLower();
-    if (ext != "png" && ext != "svg") return erreur("« --sortie » attend une image .png ou .svg.", 2);
+    if (ext != "png" && ext != "svg") return faux(kCourbe, "« --sortie » attend une image .png ou .svg.");
     const QString echelles = a.a("--echelles") ? a["--echelles"] : QString("egales");
     if (echelles != "egales" && echelles != "égales" && echelles != "libres")
-        return erreur("« --echelles » attend « egales » (une même échelle sur les deux axes quand ils ont la même "
-                      "unité) ou « libres ».",
-                      2);
+        return faux(kCourbe, "« --echelles » attend « egales » (une même échelle sur les deux axes quand ils ont la "
+                             "même unité) ou « libres ».");
     Etat e;
     if (const int r = litResultats(a.dessin, e)) return r;
     const auto series = courbes::seriesDe(e);
@@ -387,7 +438,7 @@ int commande(const QStringList& arguments)
     if (mot == kTableur.nom) return commandeTableur(arguments.mid(1));
     if (mot == kCourbe.nom) return commandeCourbe(arguments.mid(1));
     if (mot == kTrace.nom) return commandeTrace(arguments.mid(1));
-    return erreur("Commande inconnue : « " + mot + " ».\n\n" + aideLigneCommande(), 2);
+    return erreur("Commande inconnue : « " + mot + " ».\n" + usageCourt(mot), 2);
 }
 
 int commandeCalcul(const QStringList& args)
@@ -408,22 +459,20 @@ int commandeFilm(const QStringList& args)
     if (const int r = analyse(kFilm, args, a)) return r < 0 ? 0 : r;
     int largeur = 640, hauteur = 480, ips = 24;
     QSize taille(largeur, hauteur);
-    if (!lisTaille(a, 1, recording::kTailleMax, "640x480", taille)) return 2;
+    if (!lisTaille(kFilm, a, 1, recording::kTailleMax, "640x480", taille)) return 2;
     largeur = taille.width(), hauteur = taille.height();
     if (a.a("--ips")) {
         bool ok = false;
         ips = a["--ips"].toInt(&ok);
-        if (!ok || ips < 1 || ips > 30) return erreur("« --ips » attend un nombre entier d'images par seconde de 1 à 30.", 2);
+        if (!ok || ips < 1 || ips > 30)
+            return faux(kFilm, "« --ips » attend un nombre entier d'images par seconde de 1 à 30.");
     }
-    const QString nomFormat = a.a("--format") ? a["--format"] : QString("avi");
-    if (!kFormats.contains(nomFormat))
-        return erreur("Format inconnu : « " + nomFormat + " » (avi, avi-brut, avi-msvideo1, mp4 ou gif).", 2);
-    const recording::FormatFilm format = kFormats[nomFormat];
+    recording::FormatFilm format = recording::FormatFilm::AviDivx;
+    if (const int r = formatDuFilm(a, format)) return r;
     const QString cadrage = a.a("--cadrage") ? a["--cadrage"] : QString("mecanisme");
     if (cadrage != "mecanisme" && cadrage != "mécanisme" && cadrage != "feuille")
-        return erreur("« --cadrage » attend « mecanisme » (le mécanisme dans tout son mouvement) ou « feuille » "
-                      "(la feuille entière).",
-                      2);
+        return faux(kFilm, "« --cadrage » attend « mecanisme » (le mécanisme dans tout son mouvement) ou « feuille » "
+                           "(la feuille entière).");
 
     nettoieImagesAbandonnees();
     Session s;
@@ -487,9 +536,8 @@ int commandeTrace(const QStringList& args)
         bool ok = false;
         style = a["--style"].toInt(&ok);
         if (!ok || style < 0 || style > 4)
-            return erreur("« --style » attend un entier de 0 à 4 : 0 points, 1 segments, 2 segments fermés, "
-                          "3 spline, 4 spline fermée.",
-                          2);
+            return faux(kTrace, "« --style » attend un entier de 0 à 4 : 0 points, 1 segments, 2 segments fermés, "
+                                "3 spline, 4 spline fermée.");
     }
     Session s;
     if (const int r = s.ouvre(a)) return r;

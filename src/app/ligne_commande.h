@@ -28,6 +28,9 @@ int commandeTrace(const QStringList& arguments);
 int verifieArguments(const QStringList& arguments);
 // The help of every word.
 QString aideLigneCommande();
+// What follows an argument error: the word's usage on one line and where the help is (the
+// program's own usage for a word that is none).
+QString usageCourt(const QString& mot);
 // Only the program's own messages reach the standard error (call before the application).
 void silencieux();
 

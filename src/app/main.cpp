@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     const QString mot = QString::fromLocal8Bit(premier);
     if (!premier.isEmpty() && !ligne && !mot.startsWith('-') && !QFileInfo::exists(mot) && !mot.contains('.') &&
         !mot.contains('/')) {
-        QTextStream(stderr) << "Commande inconnue : « " << mot << " ».\n\n" << app::aideLigneCommande();
+        QTextStream(stderr) << "Commande inconnue : « " << mot << " ».\n" << app::usageCourt(mot) << "\n";
         return 2;
     }
     if (ligne && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -23,6 +23,10 @@ class Form1;
 
 namespace recording {
 
+// Wide enough for its title in a window manager's title bar (a bold title, the close
+// button and the margins): no title elided.
+void elargitPourTitre(QDialog& d);
+
 class InitCamera : public QDialog {
     Q_OBJECT
 public:
@@ -65,7 +69,7 @@ public:
 
     void propose();      // the film named after the drawing, the frame count
     void choisitFichier();  // "Modif"
-    bool enregistre();   // writes the film; true when done
+    bool enregistre();   // writes the film, the dialog staying for another; true when done
     FormatFilm format() const;
     int ips();  // the frame rate, "24" put back when out of 1 to 30
 
@@ -73,6 +77,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    bool admet(ParametresFilm& p);  // the format's constraints met, or a cut size accepted
     void metExtension();
     void ferme();
     void termine();  // recording off, the tool window back

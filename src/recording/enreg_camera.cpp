@@ -116,6 +116,7 @@ EnregCamera::EnregCamera(app::Form1& form) : QDialog(nullptr), f_(form)
     Format->setCurrentIndex(3);
     OpCompr[3]->setChecked(true);
     propose();
+    elargitPourTitre(*this);
 }
 
 FormatFilm EnregCamera::format() const
@@ -149,8 +150,9 @@ void EnregCamera::propose()
 
 void EnregCamera::metExtension()
 {
-    // The film's name follows the format chosen.
+    // The film's name and its label follow the format chosen.
     const QString ext = extensionFilm(format());
+    Label1->setText("Nom du fichier " + ext.mid(1).toUpper() + " :");
     QString nom = Nomavi->text();
     static const QRegularExpression connue("\\.(avi|mp4|gif)$", QRegularExpression::CaseInsensitiveOption);
     nom.replace(connue, QString());
@@ -183,6 +185,32 @@ int EnregCamera::ips()
     return int(std::nearbyint(v));  // a half to the even number
 }
 
+bool EnregCamera::admet(ParametresFilm& p)
+{
+    // What the format asks of the frames is told before any question; a size it cannot
+    // take whole is offered cut to the nearest one it can.
+    auto& messages = f_.services().messages;
+    const auto& e = f_.etat();
+    const int l = e.LargImage, h = e.HautImage, n = int(p.images.size());
+    const QString pourquoi = filmImpossible(p, l, h, n);
+    if (pourquoi.isEmpty()) return true;
+    ParametresFilm recadre = p;
+    recadre.recadre = true;
+    if (const QString autre = filmImpossible(recadre, l, h, n); !autre.isEmpty()) {
+        messages.affiche(autre, app::Icone::Critique, "Attention");  // not the size alone
+        return false;
+    }
+    const QSize t = tailleRecadree(p, l, h);
+    if (messages.affiche(pourquoi + QString("\n\nFaire le film en %1 x %2 pixels, sans les dernières colonnes et "
+                                            "lignes des images ?")
+                                        .arg(t.width())
+                                        .arg(t.height()),
+                         app::Icone::Question, "Attention", app::Boutons::OuiNon) != app::Reponse::Oui)
+        return false;
+    p.recadre = true;
+    return true;
+}
+
 bool EnregCamera::enregistre()
 {
     if (enCours_) return false;
@@ -190,19 +218,24 @@ bool EnregCamera::enregistre()
     auto& e = f_.etat();
     if (e.NbImages == 0) return false;
     const QString chemin = ChemFichAvi->text();
-    if (QFileInfo::exists(chemin) &&
-        messages.affiche("Ce fichier existe déjà. Voulez-vous le remplacer ?", app::Icone::Question, "Attention",
-                         app::Boutons::OuiNon) != app::Reponse::Oui)
-        return false;
     ParametresFilm p;
     p.images = imagesEnregistrees(e);
     p.chemin = chemin;
     p.ips = ips();
     p.format = format();
     if (p.format == FormatFilm::AviCodec) {
-        p.codec = choisitCodec ? choisitCodec(encodeursAvi()) : QString("mpeg4");
+        // Only the encoders that write these frames, each tried on the first one.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto codecs = encodeursAvi(p.images.first(), p.ips);
+        QApplication::restoreOverrideCursor();
+        p.codec = choisitCodec ? choisitCodec(codecs) : QString("mpeg4");
         if (p.codec.isEmpty()) return false;  // the codec choice cancelled: nothing said
     }
+    if (!admet(p)) return false;
+    if (QFileInfo::exists(chemin) &&
+        messages.affiche("Ce fichier existe déjà. Voulez-vous le remplacer ?", app::Icone::Question, "Attention",
+                         app::Boutons::OuiNon) != app::Reponse::Oui)
+        return false;
     enCours_ = true;
     annule_ = false;
     Enregistrer->setEnabled(false);
@@ -221,11 +254,13 @@ bool EnregCamera::enregistre()
     Enregistrer->setEnabled(true);
     Progression->setValue(0);
     if (!ok) {
-        if (!erreur.isEmpty()) messages.affiche(erreur, app::Icone::Critique, QString());
+        if (!erreur.isEmpty()) messages.affiche(erreur, app::Icone::Critique, "Attention");
         return false;
     }
     messages.affiche("Enregistrement effectué avec succès.", app::Icone::Information, "Enregistrement OK");
-    ferme();
+    // The dialog stays on the same frames: another film, in another format, needs no new
+    // recording. Closing it ends the recording.
+    Annuler->setText("Fermer");
     return true;
 }
 

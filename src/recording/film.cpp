@@ -13,11 +13,15 @@ extern "C" {
 }
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <string_view>
 
 namespace recording {
 
@@ -44,11 +48,26 @@ Choix choix(const ParametresFilm& p)
     return {"avi", "mpeg4", AV_PIX_FMT_YUV420P};
 }
 
+// What FFmpeg's error code means, in French.
 QString texteErreur(int code)
 {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return QString::fromLocal8Bit(buf);
+    switch (code) {
+    case AVERROR(EINVAL): return "réglages refusés par le codec : taille ou pixels des images qu'il ne prend pas";
+    case AVERROR(ENOMEM): return "mémoire insuffisante";
+    case AVERROR(ENOSPC): return "plus de place sur le disque";
+    case AVERROR(EACCES): return "accès refusé";
+    case -1: return "images refusées par le codec";  // the code of many encoders' refusals
+    case AVERROR(EIO): return "erreur d'écriture sur le disque";
+    case AVERROR(ENOSYS):
+    case AVERROR_PATCHWELCOME: return "fonction que ce codec ne prend pas en charge";
+    case AVERROR_EXPERIMENTAL: return "codec expérimental";
+    case AVERROR_ENCODER_NOT_FOUND: return "codec absent";
+    case AVERROR_INVALIDDATA: return "données refusées par le codec";
+    case AVERROR_EXTERNAL: return "échec de la bibliothèque du codec";
+    case AVERROR_BUG:
+    case AVERROR_BUG2: return "erreur interne de FFmpeg";
+    default: return QString("erreur %1 de FFmpeg").arg(code);
+    }
 }
 
 struct Liberation {
@@ -97,11 +116,18 @@ Reglage reglage(const ParametresFilm& p, int largeur, int hauteur)
     r.w = largeur, r.h = hauteur;
     r.ips = std::clamp(p.ips, 1, 1000);
     if (p.format == FormatFilm::AviMsVideo1 && (r.w % 4 || r.h % 4)) {
-        r.erreur = QString("Le codec Microsoft Video 1 demande des images dont la largeur et la hauteur sont des "
-                           "multiples de 4 (ici %1 x %2 pixels).")
-                       .arg(r.w)
-                       .arg(r.h);
-        return r;
+        if (!p.recadre) {
+            r.erreur = QString("Le codec Microsoft Video 1 demande des images dont la largeur et la hauteur sont des "
+                               "multiples de 4 (ici %1 x %2 pixels).")
+                           .arg(r.w)
+                           .arg(r.h);
+            return r;
+        }
+        r.w &= ~3, r.h &= ~3;  // the last rows and columns left
+        if (r.w == 0 || r.h == 0) {
+            r.erreur = QString("Images trop petites pour ce codec (%1 x %2 pixels).").arg(largeur).arg(hauteur);
+            return r;
+        }
     }
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(r.pixels);
     if (desc && (desc->log2_chroma_w || desc->log2_chroma_h)) {
@@ -124,6 +150,12 @@ AVCodecContext* contexte(const ParametresFilm& p, const Reglage& r, bool entete)
     c->time_base = {1, r.ips};
     c->framerate = {r.ips, 1};
     c->thread_count = 0;  // as many threads as the encoder can use
+    if (choix(p).conteneur == std::string_view("avi")) {
+        // Every frame a key frame: players step back and seek to any of them.
+        c->gop_size = 1;
+        c->keyint_min = 0;  // Microsoft Video 1 counts by this one: a key frame after every other
+        c->max_b_frames = 0;
+    }
     if (const unsigned tag = choix(p).tag) c->codec_tag = tag;
     if (p.format == FormatFilm::AviDivx) {
         // A fixed, fine quantiser: thin lines and small texts stay readable.
@@ -162,18 +194,96 @@ QString filmImpossible(const ParametresFilm& p, int largeur, int hauteur, int im
     return {};
 }
 
-QList<QPair<QString, QString>> encodeursAvi()
+QSize tailleRecadree(const ParametresFilm& p, int largeur, int hauteur)
 {
-    QList<QPair<QString, QString>> out;
+    ParametresFilm q = p;
+    q.recadre = true;
+    const Reglage r = reglage(q, largeur, hauteur);
+    return r.erreur.isEmpty() ? QSize(r.w, r.h) : QSize();
+}
+
+namespace {
+
+// The encoders an AVI can hold, that need no graphics card nor helper of their own. AV1
+// is left out: its encoders take seconds for each frame of a drawing.
+QList<const AVCodec*> candidatsAvi()
+{
+    QList<const AVCodec*> out;
     const AVOutputFormat* avi = av_guess_format("avi", nullptr, nullptr);
     void* it = nullptr;
     while (const AVCodec* c = av_codec_iterate(&it)) {
         if (!av_codec_is_encoder(c) || c->type != AVMEDIA_TYPE_VIDEO) continue;
-        // Encoders that need a graphics card or a helper of their own are left out.
         if (c->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE | AV_CODEC_CAP_HYBRID)) continue;
         if (QByteArray(c->name).contains('_')) continue;  // h264_vaapi, mjpeg_qsv...
+        if (c->id == AV_CODEC_ID_AV1) continue;
         if (avformat_query_codec(avi, c->id, FF_COMPLIANCE_NORMAL) != 1) continue;
-        out.append({QString::fromLatin1(c->name), QString::fromUtf8(c->long_name ? c->long_name : c->name)});
+        out.append(c);
+    }
+    return out;
+}
+
+// The usual encoders described in French; the others by FFmpeg's own name.
+QString description(const AVCodec* c)
+{
+    static const QMap<QString, QString> kFrancais = {
+        {"rawvideo", "non compressé"},
+        {"mpeg4", "MPEG-4 partie 2 (DivX)"},
+        {"libxvid", "MPEG-4 partie 2 (Xvid)"},
+        {"msvideo1", "Microsoft Video 1"},
+        {"msmpeg4", "Microsoft MPEG-4 version 3"},
+        {"msmpeg4v2", "Microsoft MPEG-4 version 2"},
+        {"wmv1", "Windows Media Video 7"},
+        {"wmv2", "Windows Media Video 8"},
+        {"mjpeg", "Motion JPEG (une image JPEG par image)"},
+        {"ffv1", "FFV1, sans perte"},
+        {"ffvhuff", "Huffyuv FFmpeg, sans perte"},
+        {"huffyuv", "Huffyuv, sans perte"},
+        {"utvideo", "Ut Video, sans perte"},
+        {"magicyuv", "MagicYUV, sans perte"},
+        {"zmbv", "Zip Motion Blocks, sans perte"},
+        {"png", "PNG, sans perte"},
+        {"libx264", "H.264"},
+        {"libx264rgb", "H.264 en RVB"},
+        {"libx265", "H.265 (HEVC)"},
+        {"libvpx", "VP8"},
+        {"libvpx-vp9", "VP9"},
+        {"mpeg1video", "MPEG-1"},
+        {"mpeg2video", "MPEG-2"},
+        {"h263p", "H.263+"},
+        {"h263", "H.263"},
+        {"h261", "H.261"},
+        {"cinepak", "Cinepak"},
+        {"dvvideo", "DV"},
+        {"jpeg2000", "JPEG 2000"},
+        {"ljpeg", "JPEG sans perte"},
+        {"jpegls", "JPEG-LS, sans perte"},
+        {"flv", "Flash Video"},
+        {"prores_ks", "Apple ProRes"},
+        {"dnxhd", "Avid DNxHD"},
+        {"snow", "Snow"},
+    };
+    const QString nom = QString::fromLatin1(c->name);
+    return kFrancais.value(nom, QString::fromUtf8(c->long_name ? c->long_name : c->name));
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> encodeursAvi(const QString& image, int ips, QStringList* refuses)
+{
+    // Each one tried on the frame, as the film would be written: those that fail are left.
+    QList<QPair<QString, QString>> out;
+    QTemporaryDir essais;
+    for (const AVCodec* c : candidatsAvi()) {
+        ParametresFilm p;
+        p.images = {image};
+        p.chemin = essais.filePath(QString::fromLatin1(c->name) + ".avi");
+        p.format = FormatFilm::AviCodec;
+        p.codec = QString::fromLatin1(c->name);
+        p.ips = ips;  // MPEG-1 and MPEG-2 take only a few rates
+        QString pourquoi;
+        if (essais.isValid() && ecritFilm(p, {}, &pourquoi)) out.append({p.codec, description(c)});
+        else if (refuses) refuses->append(p.codec + " : " + pourquoi);
+        QFile::remove(p.chemin);
     }
     return out;
 }
@@ -227,7 +337,7 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
     AVDictionary* options = nullptr;
     r = avcodec_open2(l.c, codec, &options);
     av_dict_free(&options);
-    if (r < 0) return echec("Codec imcompatible avec le format de l'image (" + texteErreur(r) + ").");
+    if (r < 0) return echec("Codec incompatible avec le format de l'image (" + texteErreur(r) + ").");
     avcodec_parameters_from_context(st->codecpar, l.c);
     if (ch.tag) st->codecpar->codec_tag = ch.tag;
     st->time_base = l.c->time_base;

@@ -3,6 +3,7 @@
 // FFmpeg can put in an AVI), an MP4 (H.264) or an animated GIF.
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ struct ParametresFilm {
     int ips = 24;          // frames per second
     FormatFilm format = FormatFilm::AviDivx;
     QString codec;         // the encoder of AviCodec
+    bool recadre = false;  // frames the format cannot take whole cut to tailleRecadree()
 };
 
 // What stands in the way of a film of `images` frames of largeur x hauteur in p's format
@@ -32,8 +34,15 @@ struct ParametresFilm {
 // a file), checked before the first frame is recorded: empty when nothing does.
 QString filmImpossible(const ParametresFilm& p, int largeur, int hauteur, int images);
 
-// The encoders the installed FFmpeg can write into an AVI: (name, description).
-QList<QPair<QString, QString>> encodeursAvi();
+// The nearest size not larger than largeur x hauteur that p's format takes (Microsoft
+// Video 1: multiples of 4), the frames' last rows and columns left; an empty size when
+// there is none.
+QSize tailleRecadree(const ParametresFilm& p, int largeur, int hauteur);
+
+// The encoders of the installed FFmpeg that really write that frame into an AVI at that
+// frame rate, each tried on it: (name, description in French). *refuses gets the others,
+// "name : why".
+QList<QPair<QString, QString>> encodeursAvi(const QString& image, int ips, QStringList* refuses = nullptr);
 
 // The film's usual extension (with its dot).
 QString extensionFilm(FormatFilm format);

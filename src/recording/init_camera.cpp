@@ -14,13 +14,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QFontMetrics>
 #include <QPushButton>
 
 #include <cmath>
 
 namespace recording {
 
-
+void elargitPourTitre(QDialog& d)
+{
+    QFont gras = d.font();
+    gras.setBold(true);
+    gras.setPointSizeF(gras.pointSizeF() * 1.15);  // title bars often use a larger font
+    const int titre = QFontMetrics(gras).horizontalAdvance(d.windowTitle().trimmed());
+    d.setMinimumWidth(std::max(d.sizeHint().width(), titre + app::px(1500)));  // buttons and margins
+}
 
 InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
 {
@@ -32,7 +40,7 @@ InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
     Label1 = nomme(new QLabel(" L x H (pixels)"), "Label1");
     Lfen = nomme(new QLineEdit, "Lfen");
     Hfen = nomme(new QLineEdit, "Hfen");
-    Label6 = nomme(new QLabel("Frames standard Divx"), "Label6");
+    Label6 = nomme(new QLabel("Tailles standard (DivX)"), "Label6");
     Combo1 = nomme(new QComboBox, "Combo1");
     Label2 = nomme(new QLabel("Fenêtre de dessin"), "Label2");
     Lsol = nomme(new QLineEdit, "Lsol");
@@ -83,6 +91,7 @@ InitCamera::InitCamera(app::Form1& form) : QDialog(nullptr), f_(form)
     });
     connect(Annuler, &QPushButton::clicked, this, [this] { ferme(false); });
     connect(Enregistrer, &QPushButton::clicked, this, [this] { enregistre(); });
+    elargitPourTitre(*this);
 }
 
 void InitCamera::enregistre()

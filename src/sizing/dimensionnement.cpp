@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -42,7 +43,7 @@ Form2::Form2(app::Form1& form) : QDialog(nullptr), f_(form)
     Label1 = nomme(new QLabel(" L x H (pixels)"), "Label1");
     ZgL = nomme(new QLineEdit, "ZgL");
     ZgH = nomme(new QLineEdit, "ZgH");
-    Label6 = nomme(new QLabel("Frames standard"), "Label6");
+    Label6 = nomme(new QLabel("Tailles standard"), "Label6");
     Combo1 = nomme(new QComboBox, "Combo1");
     Combo1->setEditable(true);
     for (const auto& t : app::TailleStd) Combo1->addItem(QString("%1 x %2").arg(t.largeur).arg(t.hauteur));
@@ -69,6 +70,7 @@ Form2::Form2(app::Form1& form) : QDialog(nullptr), f_(form)
     Zazero->setToolTip("Cacher l'arbre de création");
     ViewName = lecture(nomme(new QLineEdit, "ViewName"));
     Command1 = nomme(new QPushButton("Quitter"), "Command1");
+    Command1->setAutoDefault(false);  // Enter applies a size, it does not quit
     g->addWidget(Label1, 0, 0);
     g->addWidget(ZgL, 0, 1);
     g->addWidget(ZgH, 0, 2);
@@ -89,9 +91,12 @@ Form2::Form2(app::Form1& form) : QDialog(nullptr), f_(form)
     Label4 = nomme(new QLabel("L x H (pixels)"), "Label4");
     FsL = lecture(nomme(new QLineEdit, "FsL"));
     FsH = lecture(nomme(new QLineEdit, "FsH"));
+    // x, then y, as the sizes beneath.
     d->addWidget(Label3, 0, 0);
-    d->addWidget(FsT, 0, 1);
-    d->addWidget(FsG, 0, 2);
+    d->addWidget(FsG, 0, 1);
+    d->addWidget(FsT, 0, 2);
+    FsG->setToolTip("x (pixels)");
+    FsT->setToolTip("y (pixels)");
     d->addWidget(Label4, 1, 0);
     d->addWidget(FsL, 1, 1);
     d->addWidget(FsH, 1, 2);
@@ -241,12 +246,33 @@ void Form2::montreArbre()
 
 bool Form2::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress) {
+        // Enter applies the box's value and keeps the dialog.
+        const int touche = static_cast<QKeyEvent*>(e)->key();
+        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
+            if (o == ZgL) valideLargeur();
+            else if (o == ZgH) valideHauteur();
+            else if (o == ZaL) valideArbre();
+            return true;
+        }
+    }
     if (e->type() == QEvent::FocusOut) {
         if (o == ZgL) valideLargeur();
         else if (o == ZgH) valideHauteur();
         else if (o == ZaL) valideArbre();
     }
     return QDialog::eventFilter(o, e);
+}
+
+void Form2::keyPressEvent(QKeyEvent* e)
+{
+    // Enter elsewhere applies the size typed; only "Quitter" and Escape close the dialog.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        valideLargeur();
+        valideHauteur();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void Form2::closeEvent(QCloseEvent* e)

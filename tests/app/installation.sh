@@ -8,6 +8,8 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/animacalc share/animacalc/aide/Animacalc.htm share/animacalc/aide/Dessiner.htm share/animacalc/aide/images/dessin-prepare.png share/applications/animacalc.desktop \
+         share/animacalc/exemples/bielle-manivelle.drw share/animacalc/exemples/quatre-barres.drw \
+         share/animacalc/exemples/roues.drw \
          share/mime/packages/animacalc-dessin.xml share/icons/hicolor/scalable/apps/animacalc.svg \
          share/icons/hicolor/scalable/mimetypes/application-x-animacalc-dessin.svg; do
     [ -s "$prefix/$f" ] || { echo "missing: $f"; exit 1; }
@@ -19,4 +21,9 @@ grep -q 'glob pattern="\*.drw"' "$prefix/share/mime/packages/animacalc-dessin.xm
 command -v desktop-file-validate >/dev/null || { echo "desktop-file-validate missing (desktop-file-utils)"; exit 1; }
 desktop-file-validate "$prefix/share/applications/animacalc.desktop"
 "$prefix/bin/animacalc" --version | grep -q "^animacalc "
+# The help names the examples' folder: every example it lists is there.
+grep -q "share/animacalc/exemples" "$prefix/share/animacalc/aide/Animacalc.htm"
+for d in $(grep -o '<code>[a-z][a-z-]*\.drw</code>' "$prefix/share/animacalc/aide/Animacalc.htm" | sed 's/<[^>]*>//g'); do
+    [ -s "$prefix/share/animacalc/exemples/$d" ] || { echo "example named by the help missing: $d"; exit 1; }
+done
 echo "installed: 1 passed, 0 failed"

@@ -76,7 +76,8 @@ TEST_F(Files, MalformedFilesAreRefusedByName)
         QByteArray text;
         const char* says;
     } cases[] = {
-        {"{ pas du json", "n'est pas un JSON valide"},
+        {"{ pas du json", "n'est pas un JSON valide (ligne 1, colonne 3)"},
+        {"{\n  \"a\": 1,\n  \"é\" 2\n}", "n'est pas un JSON valide (ligne 3, colonne 7)"},  // characters, not bytes
         {R"({"format": "image", "version": 1, "type": "drawing"})", "n'est pas un dessin"},
         {R"({"format": "dessin", "version": 1, "type": "maquette"})", "Type de document inconnu"},
         {R"({"format": "dessin", "version": 1, "type": "drawing"})", "« sheet » manque"},

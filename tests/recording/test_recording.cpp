@@ -19,9 +19,12 @@ extern "C" {
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QToolButton>
 #include <QtEndian>
@@ -315,6 +318,7 @@ TEST(cDIB, MalformedBitmapsAreRefusedWithAMessage)
 
 struct Decode {
     int frames = 0, width = 0, height = 0;
+    int packets = 0, keys = 0;  // of the stream, and those its index marks as key frames
     double rate = 0;
     QImage first, last;
 };
@@ -352,6 +356,10 @@ Decode decode(const QString& path)
         while (avcodec_receive_frame(c, fr) == 0) take();
     };
     while (av_read_frame(fc, pkt) >= 0) {
+        if (pkt->stream_index == s) {
+            ++d.packets;
+            if (pkt->flags & AV_PKT_FLAG_KEY) ++d.keys;
+        }
         if (pkt->stream_index == s && avcodec_send_packet(c, pkt) >= 0) drain();
         av_packet_unref(pkt);
     }
@@ -414,6 +422,11 @@ TEST_F(Enregistrement, EveryFormatDecodesBackFrameForFrame)
         EXPECT_LE(meanGap(d.first, first), c.tolerance) << int(c.format);
         EXPECT_LE(meanGap(d.last, last), c.tolerance) << int(c.format);
         EXPECT_GT(meanGap(first, last), 0.1) << "the mechanism moved";
+        // In an AVI every frame is a key frame: players step back and seek to any.
+        if (recording::extensionFilm(c.format) == ".avi") {
+            EXPECT_EQ(d.packets, 7) << int(c.format);
+            EXPECT_EQ(d.keys, 7) << int(c.format);
+        }
     }
 }
 
@@ -475,9 +488,18 @@ TEST_F(Enregistrement, TheFilmDialog)
         EXPECT_EQ(d->ips(), r.rate) << r.typed;
         EXPECT_EQ(d->txtFPS->text(), r.shown) << r.typed;
     }
-    // The format names the film; an existing film is kept unless the user agrees.
-    d->Format->setCurrentIndex(4);
-    EXPECT_EQ(d->Nomavi->text(), "bielle-manivelle.mp4");
+    // The format names the film and its label; an existing film is kept unless the user agrees.
+    const struct {
+        int index;
+        const char *nom, *libelle;
+    } formats[] = {{0, "bielle-manivelle.avi", "Nom du fichier AVI :"},
+                   {5, "bielle-manivelle.gif", "Nom du fichier GIF :"},
+                   {4, "bielle-manivelle.mp4", "Nom du fichier MP4 :"}};
+    for (const auto& fo : formats) {
+        d->Format->setCurrentIndex(fo.index);
+        EXPECT_EQ(d->Nomavi->text(), fo.nom);
+        EXPECT_EQ(d->Label1->text(), fo.libelle);
+    }
     QFile old(tmp.filePath("bielle-manivelle.mp4"));
     old.open(QIODevice::WriteOnly);
     old.write("ancien");
@@ -485,7 +507,8 @@ TEST_F(Enregistrement, TheFilmDialog)
     messages.reponses = {app::Reponse::Non};
     EXPECT_FALSE(d->enregistre());
     EXPECT_EQ(QFileInfo(old).size(), 6);
-    // Choice 3 asks for the encoder; cancelling it writes nothing and says nothing.
+    // Choice 3 asks for the encoder among those that write these frames (H.261 takes
+    // only 176 x 144 and 352 x 288); cancelling it writes nothing and says nothing.
     d->Format->setCurrentIndex(3);
     QStringList offered;
     d->choisitCodec = [&](const QList<QPair<QString, QString>>& codecs) {
@@ -495,7 +518,16 @@ TEST_F(Enregistrement, TheFilmDialog)
     const size_t said = messages.vus.size();
     EXPECT_FALSE(d->enregistre());
     EXPECT_EQ(messages.vus.size(), said);
-    EXPECT_TRUE(offered.contains("mpeg4") && offered.contains("rawvideo")) << offered.join(" ").toStdString();
+    for (const char* offert : {"mpeg4", "rawvideo", "ffv1", "msvideo1"})
+        EXPECT_TRUE(offered.contains(offert)) << offert << ": " << offered.join(" ").toStdString();
+    EXPECT_FALSE(offered.contains("h261"));
+    // Why one is left out is said in French.
+    QStringList refuses;
+    recording::encodeursAvi(recording::imagesEnregistrees(etat).first(), 24, &refuses);
+    const QStringList h261 = refuses.filter(QRegularExpression("^h261 : "));
+    ASSERT_EQ(h261.size(), 1) << refuses.join('\n').toStdString();
+    EXPECT_TRUE(h261[0].startsWith("h261 : Codec incompatible avec le format de l'image (réglages refusés par le codec"))
+        << h261[0].toStdString();
     d->choisitCodec = [](const QList<QPair<QString, QString>>&) { return QString("mpeg4"); };
     choisisseur.reponses = {tmp.filePath("autre/film.avi")};
     QDir().mkpath(tmp.filePath("autre"));
@@ -508,9 +540,87 @@ TEST_F(Enregistrement, TheFilmDialog)
     const Decode film = decode(tmp.filePath("autre/film.avi"));
     EXPECT_EQ(film.frames, 6);
     EXPECT_NEAR(film.rate, 10, 1e-9);
+    // The dialog stays on the same frames: another film, in another format, without a
+    // new recording; closing it ends the recording.
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(etat.EnregEnCours);
+    EXPECT_EQ(d->Annuler->text(), "Fermer");
+    d->Format->setCurrentIndex(5);
+    EXPECT_EQ(d->ChemFichAvi->text(), tmp.filePath("autre/film.gif"));
+    ASSERT_TRUE(d->enregistre());
+    EXPECT_EQ(decode(tmp.filePath("autre/film.gif")).frames, 6);
+    d->Annuler->click();
     EXPECT_FALSE(etat.EnregEnCours);
     EXPECT_FALSE(f.touche("Camera")->isChecked());
     EXPECT_TRUE(f.isEnabled());
+}
+
+// What a format asks of the frames comes before any question: Microsoft Video 1 and
+// frames 162 pixels wide are offered the nearest size it takes, before the old film is
+// put at stake; a failure is told under "Attention", in French.
+TEST_F(Enregistrement, TheFilmDialogChecksTheFormatBeforeAsking)
+{
+    auto& f = lance();
+    demarre(162, 121);
+    f.touche("Joue")->trigger();
+    f.touche("Camera")->trigger();
+    auto* d = prog->enregistrement().enregCamera();
+    ASSERT_TRUE(d);
+    d->Format->setCurrentIndex(1);
+    QFile old(d->ChemFichAvi->text());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("ancien");
+    old.close();
+    messages.vus.clear();
+    messages.reponses = {app::Reponse::Non};
+    EXPECT_FALSE(d->enregistre());
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.contains("multiples de 4 (ici 162 x 121 pixels)")) << messages.vus[0].texte.toStdString();
+    EXPECT_TRUE(messages.vus[0].texte.contains("Faire le film en 160 x 120 pixels"));
+    EXPECT_EQ(messages.vus[0].titre, "Attention");
+    EXPECT_EQ(messages.vus[0].boutons, app::Boutons::OuiNon);
+    EXPECT_EQ(QFileInfo(old).size(), 6) << "the old film kept, not even asked about";
+    // Accepted: the film at that size, once the old one may go.
+    messages.vus.clear();
+    messages.reponses = {app::Reponse::Oui, app::Reponse::Oui};
+    ASSERT_TRUE(d->enregistre());
+    ASSERT_EQ(messages.vus.size(), 3u);
+    EXPECT_EQ(messages.vus[1].texte, "Ce fichier existe déjà. Voulez-vous le remplacer ?");
+    const Decode film = decode(old.fileName());
+    EXPECT_EQ(film.frames, 6);
+    EXPECT_EQ(QSize(film.width, film.height), QSize(160, 120));
+    EXPECT_EQ(film.keys, 6);
+    // A film that cannot be written is told under "Attention", in French.
+    choisisseur.reponses = {tmp.filePath("absent/film.avi")};
+    d->Modif->click();
+    messages.vus.clear();
+    EXPECT_FALSE(d->enregistre());
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_EQ(messages.vus[0].titre, "Attention");
+    EXPECT_TRUE(messages.vus[0].texte.contains("n'existe pas")) << messages.vus[0].texte.toStdString();
+}
+
+// The recording dialogs are wide enough for their titles: no window manager elides them.
+TEST_F(Enregistrement, TheDialogsShowTheirWholeTitle)
+{
+    auto titreEntier = [](const QDialog& d) {
+        QFont gras = d.font();
+        gras.setBold(true);
+        const int titre = QFontMetrics(gras).horizontalAdvance(d.windowTitle().trimmed());
+        EXPECT_GE(d.minimumWidth(), titre + 80) << d.objectName().toStdString();
+    };
+    auto& f = lance();
+    f.touche("Camera")->trigger();
+    auto* capture = prog->enregistrement().initCamera();
+    ASSERT_TRUE(capture);
+    EXPECT_EQ(capture->Label6->text(), "Tailles standard (DivX)");
+    titreEntier(*capture);
+    capture->Enregistrer->click();
+    f.touche("Remb")->trigger();
+    f.touche("Camera")->trigger();
+    auto* film = prog->enregistrement().enregCamera();
+    ASSERT_TRUE(film);
+    titreEntier(*film);
 }
 
 TEST_F(Enregistrement, CommandLineFilm)

@@ -4,10 +4,13 @@
 #include "dimensionnement.h"
 #include "host_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -77,6 +80,32 @@ TEST_F(Sizing, TheGraphicsAreaTakesTheSizeAsked)
     EXPECT_EQ(host->ActiveDoc()->GetFeatureManagerWidth(), 150);
     form2->Command1->click();
     EXPECT_TRUE(prog->form().isEnabled());
+}
+
+// Enter applies the size typed and keeps the dialog, whichever box holds it; the details
+// read x before y, as the sizes beneath them.
+TEST_F(Sizing, EnterAppliesTheSizeAndKeepsTheDialog)
+{
+    ouvre();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(form2->Label6->text(), "Tailles standard");
+    form2->ZgL->setText("420");
+    QTest::keyClick(form2->ZgL, Qt::Key_Return);
+    form2->ZgH->setText("260");
+    QTest::keyClick(form2->ZgH, Qt::Key_Enter);
+    EXPECT_EQ(graphique(), QSize(420, 260));
+    ASSERT_TRUE(form2->isVisible());
+    form2->ZgL->setText("380");
+    QTest::keyClick(form2, Qt::Key_Return);  // elsewhere in the dialog
+    EXPECT_EQ(graphique(), QSize(380, 260));
+    ASSERT_TRUE(form2->isVisible());
+    EXPECT_FALSE(prog->form().isEnabled());
+    form2->Det->trigger();
+    const QRect cadre = window->frameGeometry();
+    EXPECT_EQ(form2->FsG->text().toInt(), cadre.left());
+    EXPECT_EQ(form2->FsT->text().toInt(), cadre.top());
+    EXPECT_LT(form2->FsG->geometry().x(), form2->FsT->geometry().x()) << "x first";
+    EXPECT_LT(form2->FsL->geometry().x(), form2->FsH->geometry().x());
 }
 
 TEST_F(Sizing, WithoutADrawingTheUserIsTold)

@@ -554,7 +554,12 @@ std::optional<Document> DrawingFile::parse(const QByteArray& text)
         error_ = QString("Le fichier imbrique plus de %1 niveaux : ce n'est pas un dessin.").arg(kProfondeurMax);
         return std::nullopt;
     } catch (const Json::parse_error& e) {
-        error_ = QString("Le fichier n'est pas un JSON valide (octet %1).").arg(e.byte);
+        // Told where an editor shows it: the line, and the column in characters.
+        const QByteArray avant = text.left(qsizetype(e.byte > 0 ? e.byte - 1 : 0));
+        const qsizetype debutLigne = avant.lastIndexOf('\n') + 1;
+        error_ = QString("Le fichier n'est pas un JSON valide (ligne %1, colonne %2).")
+                     .arg(avant.count('\n') + 1)
+                     .arg(QString::fromUtf8(avant.mid(debutLigne)).size() + 1);
         return std::nullopt;
     } catch (const Json::exception&) {
         error_ = "Le fichier contient un nombre hors des limites des nombres réels.";

@@ -99,9 +99,10 @@ bool Calcul::lance()
         &erreur);
     // The drawing closed or another one shown during the run (the window refreshed): the
     // run ends there, and nothing moves the drawing now shown.
+    // A refresh of the same drawing (its window activated) goes on with the run.
     const auto dessin = e_.swDessin;
-    const auto pilote = e_.CotePilote;
-    auto autreDessin = [&] { return e_.swDessin != dessin || e_.CotePilote != pilote; };
+    const QString pilote = e_.CotePilote ? e_.CotePilote->FullName() : QString();
+    auto autreDessin = [&] { return e_.swDessin != dessin || !e_.CotePilote || e_.CotePilote->FullName() != pilote; };
     auto abandon = [&](const QString& message) {
         if (!message.isEmpty()) messages.affiche(message, app::Icone::Exclamation, "Calcul interrompu");
         if (autreDessin()) {

@@ -100,6 +100,13 @@ public:
         std::function<bool()> resultatsDuDessin;
     } modules;
 
+    // A control of the window's own at left, top, width, height twips (moved with the
+    // others when the window is wider than its layout).
+    QRect geometrieTwips(int left, int top, int width, int height) const
+    {
+        return QRect(px(left) + decalage_, px(top), px(width), px(height));
+    }
+
     Etat& etat() { return e_; }
     host::Ptr<host::Application> connexion() const { return connexion_ ? connexion_() : nullptr; }
     Services& services() { return s_; }
@@ -194,6 +201,7 @@ private:
     std::vector<QWidget*> occupes_;
     std::vector<QAction*> touchesOccupees_;
     bool occupee_ = false, lecteurOccupe_ = false;
+    int decalage_ = 0;  // pixels the controls are moved right when the title widens the window
     struct Decision;  // a refresh decides the controls' state even while the window is owned
     QPointer<QTextBrowser> aide_;  // disabled by occupe(true), given back after
 };

@@ -153,9 +153,10 @@ void Form1::construit()
         w->hide();
     bid->setFlat(true);  // takes the focus, shows nothing: it lies beyond the window's edge
     // Wider than its layout for its title: every control moves to the middle.
-    if (const int decalage = (width() - px(2685)) / 2; decalage > 0)
+    decalage_ = std::max(0, (width() - px(2685)) / 2);
+    if (decalage_ > 0)
         for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            w->move(w->pos() + QPoint(decalage, 0));
+            w->move(w->pos() + QPoint(decalage_, 0));
     // Labels show names from the drawing as they are written, never as rich text.
     for (QLabel* l : findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
 }

@@ -6,8 +6,16 @@ demarre() {
     "$prog" "$dessin" >/dev/null 2>&1 & pid=$!
     outils=$(xdotool search --sync --name "Animation et calculs" | head -1)
     sleep 1
+    # The tool window is laid out 179 pixels wide; wider for its title, its controls centred.
+    local largeur=$(xdotool getwindowgeometry --shell "$outils" | sed -n 's/^WIDTH=//p')
+    decale=$(( (${largeur:-179} - 179) / 2 ))
 }
-clic() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
+# A click at x, y of a window; the tool window's x taken on its 179-pixel layout.
+clic() {
+    local x=$2
+    [ "$1" = "$outils" ] && x=$(( x + ${decale:-0} ))
+    xdotool mousemove --window "$1" "$x" "$3" click 1; sleep 0.4
+}
 tape() { clic "$outils" "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 30 "$3"; xdotool key Tab; sleep 0.3; }
 # Theta, its first row in the choice, from 0 to 360 in 36 divisions.
 varieTheta() {
@@ -17,7 +25,7 @@ varieTheta() {
     clic "$choix" 60 25
     tape 119 260 0; tape 119 283 360; tape 119 326 36
 }
-quitte() { xdotool mousemove --window "$outils" 152 504 mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 1; }
+quitte() { xdotool mousemove --window "$outils" $(( 152 + ${decale:-0} )) 504 mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 1; }
 # "gone" once the program has ended within five seconds, else "running" (and it is killed).
 fin() {
     for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done

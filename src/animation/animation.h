@@ -36,6 +36,9 @@ public:
     ChoixCoteParam* choix() const { return choix_; }
     void choisitDansListe(int index);  // hidden list ListCotpar, entry index from 0
     void choisitFiche(int index);      // catalogue entry from 0: selected, then read back
+    // The user's pick of catalogue entry index (the grid or the hidden list): another
+    // dimension than the driving one starts from no position and no results.
+    void changePilote(int index);
     void SelByanot();
     int InitSwpart();
     void indicateur(int genre);  // 1 angular, 2 linear, 3 other
@@ -43,6 +46,7 @@ public:
     // Variation and results file.
     void MajVariation();
     void majSiChangee();  // MajVariation; the results dropped when a value changed
+    void resultatsSansVariation();  // no driving dimension: the tabs lit by the drawing's own results
     void valideBoite(QLineEdit* boite);
     void modeIncrement();
     void photoValin();
@@ -108,6 +112,7 @@ private:
     ChoixCoteParam* choix_ = nullptr;
     bool catalogueCharge_ = false;
     bool enLecture_ = false;
+    bool enAvant_ = false;  // the play in progress goes forward
     int derniere_ = -1;  // last position the drive reached; -1: none of the table yet
     bool suiviPrevu_ = false;  // a slider move waits to be shown
 };

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace animation {
@@ -94,10 +95,25 @@ void Animation::choisitFiche(int index)
 
 void Animation::choisitDansListe(int index)
 {
-    if (!catalogueCharge_) return;
-    derniere_ = -1;  // a new driving dimension: no position of its table shown yet
-    choisitFiche(index);
+    // Only what the list shows: emptied with its drawing, it picks nothing.
+    if (!catalogueCharge_ || index < 0 || index >= f_.ListCotpar->count()) return;
+    changePilote(index);
     f_.parqueFocus();
+}
+
+void Animation::changePilote(int index)
+{
+    const QString avant = e_.CotePilote ? e_.CotePilote->FullName() : QString();
+    choisitFiche(index);
+    if (!e_.CotePilote || e_.CotePilote->FullName() == avant) return;  // refused, or the same one again
+    // Another driving dimension: no position of its table shown yet, and the results of
+    // the previous one are no more. Picked where there was none (a drawing whose variation
+    // was not remembered), the results beside it are judged by the variation typed.
+    derniere_ = -1;
+    if (avant.isEmpty()) return;
+    DelFitempo();
+    e_.ResultatsEnMemoire = false;
+    MajVariation();
 }
 
 int Animation::InitSwpart()
@@ -201,7 +217,7 @@ ChoixCoteParam::ChoixCoteParam(Animation& animation, QWidget* form) : QDialog(nu
     setWindowTitle("Choix cote paramètre");
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(app::px(3255), app::px(1935));
+    setFixedSize(std::max(app::px(3255), app::largeurPourTitre(windowTitle())), app::px(1935));
     FG = new QTableWidget(this);
     FG->setObjectName("FG");
     FG->setGeometry(rect());
@@ -219,6 +235,7 @@ ChoixCoteParam::ChoixCoteParam(Animation& animation, QWidget* form) : QDialog(nu
     FG->setColumnCount(2);
     FG->setColumnWidth(0, app::px(800));
     FG->setColumnWidth(1, app::px(2300));
+    FG->horizontalHeader()->setStretchLastSection(true);  // the description takes a wider dialog
     FG->setRowHeight(0, app::px(240));
     FG->setItem(0, 0, new QTableWidgetItem("Nom"));
     FG->setItem(0, 1, new QTableWidgetItem("Description"));
@@ -238,7 +255,13 @@ ChoixCoteParam::ChoixCoteParam(Animation& animation, QWidget* form) : QDialog(nu
 
 void ChoixCoteParam::pointeur(int y)
 {
-    const int r = int(std::floor(1 + (y - 240) / 285.0));
+    surLigne(FG->rowAt(int(std::lround(y * app::echelleEcran() / app::kTwips))));
+}
+
+void ChoixCoteParam::surLigne(int r)
+{
+    // The row the grid shows under the pointer, its header row 0, -1 below the last: the
+    // rows are laid out at the screen's scale, each rounded to whole pixels.
     sousPointeur_ = r;
     const int n = FG->rowCount() - 1;
     if (r >= 1 && r <= n && r != surlignee_) {
@@ -260,7 +283,7 @@ void ChoixCoteParam::clic()
         hide();
         return;
     }
-    a_.choisitFiche(r - 1);
+    a_.changePilote(r - 1);
     form_->setEnabled(true);
     hide();
 }
@@ -268,7 +291,7 @@ void ChoixCoteParam::clic()
 bool ChoixCoteParam::eventFilter(QObject*, QEvent* e)
 {
     if (e->type() == QEvent::MouseMove) {
-        pointeur(int(static_cast<QMouseEvent*>(e)->position().y() * app::kTwips));
+        surLigne(FG->rowAt(int(static_cast<QMouseEvent*>(e)->position().y())));
     } else if (e->type() == QEvent::MouseButtonRelease) {
         clic();
         return true;

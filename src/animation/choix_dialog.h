@@ -20,6 +20,7 @@ public:
     // The pointer at y twips from the grid's top; a click where it is.
     void pointeur(int yTwips);
     void clic();
+    void surLigne(int r);  // the pointer over row r of the grid (-1: none)
     void reject() override;
 
 protected:

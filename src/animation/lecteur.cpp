@@ -68,6 +68,7 @@ void Animation::arrete()
 void Animation::joue(bool avant)
 {
     enLecture_ = true;
+    enAvant_ = avant;
     f_.occupe(true);
     if (debutSerie) debutSerie();
     QAction* stop = f_.touche("Stop");
@@ -140,7 +141,10 @@ void Animation::toucheCliquee(const QString& key)
     const int v = f_.Curs->value();
     int cible = -1;
     if (key == "Joue" || key == "JoueI") {
-        if (enLecture_) return;  // one play at a time
+        if (enLecture_) {  // one play at a time: "Joue" shows whether the play goes forward
+            f_.touche("Joue")->setChecked(enAvant_);
+            return;
+        }
         if (key == "Joue") f_.touche("Joue")->setChecked(true);
         joue(key == "Joue");
         return;

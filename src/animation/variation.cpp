@@ -99,6 +99,7 @@ void Animation::MajVariation()
     // Without a driving dimension nothing may move: the set counts as incomplete.
     if (!complet || !e_.CotePilote) {
         f_.variationIncomplete();
+        if (!e_.CotePilote) resultatsSansVariation();
         return;
     }
     for (QAction* a : f_.touches) a->setEnabled(a->objectName() != "Camera" || EnregImage != nullptr);
@@ -129,6 +130,18 @@ void Animation::MajVariation()
     f_.MenuTraj->setEnabled(present);
     f_.setImageOnglet("TRAJ", present ? "TRAJON" : "TRAJOFF");
     f_.setImageOnglet("POSI", present ? "POSI" : "POSIOFF");
+}
+
+void Animation::resultatsSansVariation()
+{
+    // A drawing opened again without its variation: the results file beside it, when it
+    // is still the drawing's (its driving dimension and its point markers are there), is
+    // what the tracing modes draw from.
+    if (!ValidFitempo() || !f_.modules.resultatsDuDessin || !f_.modules.resultatsDuDessin()) return;
+    f_.MenuTraj->setEnabled(true);
+    f_.MenuPos->setEnabled(true);
+    f_.setImageOnglet("TRAJ", "TRAJON");
+    f_.setImageOnglet("POSI", "POSI");
 }
 
 void Animation::majSiChangee()
@@ -208,7 +221,9 @@ void Animation::RecupParam()
     for (int i = 0; i < f_.ListCotpar->count() && !nom.isEmpty(); ++i) {
         if (f_.ListCotpar->itemText(i) != nom) continue;
         f_.ListCotpar->setCurrentIndex(i);
-        choisitDansListe(i);
+        // The remembered dimension again: the results beside the drawing may still be its.
+        derniere_ = -1;
+        if (catalogueCharge_) choisitFiche(i);
         f_.ValIni->setText(app::ConvDecimal(e_.swDessin->CustomInfo("CINEVIN")));
         f_.ValFin->setText(app::ConvDecimal(e_.swDessin->CustomInfo("CINEVFI")));
         f_.ValNpos->setText(e_.swDessin->CustomInfo("CINENPO"));

@@ -93,6 +93,7 @@ int main(int argc, char** argv)
     app::Programme programme(etat, {messages, choisisseur, plateforme}, [&] { return host; },
                              settings::cheminProduit(reglages));
     app::Form1& outils = programme.form();
+    outils.lisCheminProduit = [&reglages] { return settings::cheminProduit(reglages); };
     // The drawing stays as it is while the program plays, runs or records it.
     fenetreHote.setEditingLock([&] {
         return programme.animation().enLecture() || programme.calcul().enCours() || etat.EnregEnCours;

@@ -54,8 +54,6 @@ void Calcul::termine(int position)
 void Calcul::rend()
 {
     f_.occupe(false);
-    for (size_t i = 0; i < touchesAvant_.size(); ++i) f_.touches[i]->setEnabled(touchesAvant_[i]);
-    f_.Curs->setEnabled(cursAvant_);
     enCours_ = false;
 }
 
@@ -74,11 +72,7 @@ bool Calcul::lance()
     enCours_ = true;
     refusee_ = -1;
     // The run owns the window: the variation, the player and the slider wait.
-    f_.occupe(true);
-    touchesAvant_.clear();
-    for (QAction* a : f_.touches) touchesAvant_.push_back(a->isEnabled()), a->setEnabled(false);
-    cursAvant_ = f_.Curs->isEnabled();
-    f_.Curs->setEnabled(false);
+    f_.occupe(true, true);
     // 3, 4, 5.
     const int souvenir = f_.Curs->value();
     positionAvant_ = b_.positionAtteinte ? b_.positionAtteinte() : souvenir;
@@ -113,8 +107,20 @@ bool Calcul::lance()
     const bool pret = InitCalculs(
         e_, avance, [&](const QString& t, const QString& titre) { messages.affiche(t, app::Icone::Information, titre); },
         &erreur);
+    // The drawing closed or another one shown during the run (the window refreshed): the
+    // run ends there, and nothing moves the drawing now shown.
+    // A refresh of the same drawing (its window activated) goes on with the run.
+    const auto dessin = e_.swDessin;
+    const QString pilote = e_.CotePilote ? e_.CotePilote->FullName() : QString();
+    auto autreDessin = [&] { return e_.swDessin != dessin || !e_.CotePilote || e_.CotePilote->FullName() != pilote; };
     auto abandon = [&](const QString& message) {
         if (!message.isEmpty()) messages.affiche(message, app::Icone::Exclamation, "Calcul interrompu");
+        if (autreDessin()) {
+            f_.Deroul->setValue(0);
+            f_.LanceCalculs->setChecked(false);
+            rend();
+            return false;
+        }
         termine(souvenir);
         app::ActiveFeuille(e_);
         f_.LanceCalculs->setChecked(false);
@@ -126,6 +132,7 @@ bool Calcul::lance()
     for (int i = 0; i <= n; ++i) {
         avance();
         suit(i, i == 0);
+        if (autreDessin()) return abandon({});
         if (!b_.modifCote(i)) {
             refusee_ = i;
             return abandon({});  // the drive named the position already
@@ -135,6 +142,7 @@ bool Calcul::lance()
         RegenNotesTempo(e_, f_.SuitRep->isChecked());
     }
     suit(n, true);
+    if (autreDessin()) return abandon({});
     // 10, 11, 12.
     SetTextAllcot(e_);
     RegenNotes(e_);

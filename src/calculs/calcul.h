@@ -38,8 +38,6 @@ private:
     app::Etat& e_;
     Branchements b_;
     bool enCours_ = false;
-    std::vector<bool> touchesAvant_;  // the player's keys before the run
-    bool cursAvant_ = false;
     int refusee_ = -1;  // the position the run could not reach
     void rend();  // the window given back after the run
 };

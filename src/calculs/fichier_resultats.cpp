@@ -41,9 +41,11 @@ public:
     explicit Lecteur(const QByteArray& texte)
     {
         lignes_ = texte.split('\n');
-        if (!lignes_.isEmpty() && lignes_.last().isEmpty()) lignes_.removeLast();  // after the last CR LF
         for (auto& l : lignes_)
             if (l.endsWith('\r')) l.chop(1);
+        // Blank lines after the last field (an editor's, or the one after the last CR LF)
+        // are no fields: the header's counts say how many lines are read.
+        while (!lignes_.isEmpty() && lignes_.last().trimmed().isEmpty()) lignes_.removeLast();
     }
     int restantes() const { return int(lignes_.size()) - pos_; }
     int entier()

@@ -24,7 +24,7 @@ void BoutonImage::mousePressEvent(QMouseEvent*) { form_->boutonImagePresse(this)
 
 void BoutonImage::mouseMoveEvent(QMouseEvent* e)
 {
-    form_->boutonImageBouge(this, e->position().toPoint() * kTwips);
+    form_->boutonImageBouge(this, QPoint(twips(e->position().x()), twips(e->position().y())));
 }
 
 void BoutonImage::mouseReleaseEvent(QMouseEvent*) { form_->boutonImageRelache(this); }

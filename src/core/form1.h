@@ -9,6 +9,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 
 class QButtonGroup;
@@ -37,6 +38,13 @@ constexpr int kTwips = 15;
 // grows with the system's fonts, as its texts do.
 double echelleEcran();
 inline int px(int twips) { return int(twips * echelleEcran() / kTwips + 0.5); }
+// A distance on the window in pixels, given back in twips of its layout.
+inline int twips(double pixels) { return int(std::lround(pixels * kTwips / echelleEcran())); }
+// Tests lay the window out at another scale; 0 goes back to the screen's.
+void fixeEchelleEcran(double echelle);
+// The width a window needs for the window manager to show its title whole: the title in a
+// common title bar's bold font, centred between the bar's buttons.
+int largeurPourTitre(const QString& titre);
 
 struct Services {
     Messages& messages;
@@ -69,7 +77,7 @@ public:
     // Main window behaviour.
     void ExecExt(const QString& fichexe, const QString& commande);
     void ouvreAide();
-    void montreAide(const QString& page);  // the program's own help window
+    void montreAide(const QString& page);  // the program's own help window, beside this one
     QWidget* fenetreAide() const { return aide_; }
     void parqueFocus();
     void boutonImagePresse(BoutonImage* b);
@@ -88,7 +96,17 @@ public:
         std::function<bool()> cadreMecanisme;  // "Ajuster" of the drawing window; false: not done
         bool exportBranche = false;  // the sequence saves are wired: results enable them
         std::function<void()> retourAnimation;  // the tracing modes left for animation
+        // The results file beside the drawing is the drawing's: it reads whole, its driving
+        // dimension and its point markers are in the drawing.
+        std::function<bool()> resultatsDuDessin;
     } modules;
+
+    // A control of the window's own at left, top, width, height twips (moved with the
+    // others when the window is wider than its layout).
+    QRect geometrieTwips(int left, int top, int width, int height) const
+    {
+        return QRect(px(left) + decalage_, px(top), px(width), px(height));
+    }
 
     Etat& etat() { return e_; }
     host::Ptr<host::Application> connexion() const { return connexion_ ? connexion_() : nullptr; }
@@ -138,8 +156,14 @@ public:
     QPushButton *Rafraichit_, *Aide, *MenuPos, *MenuTraj, *bid, *Command1;
     QCheckBox* SuitRep;
 
-    // A play or a run owns the window while it lasts (see occupe in the source).
-    void occupe(bool oui);
+    // A play or a run owns the window while it lasts (see occupe in the source). A run
+    // also takes the player's keys and the slider (avecLecteur).
+    void occupe(bool oui, bool avecLecteur = false);
+    bool occupee() const { return occupee_; }
+    // The product folder as the system settings give it now; read again into the state
+    // wherever the frames or the sequence copies go, so that a change is seen.
+    std::function<QString()> lisCheminProduit;
+    void relitCheminProduit();
     // Asked when the window closes, once a play has stopped: false keeps the program
     // (the user cancelled a question about an unsaved drawing).
     std::function<bool()> avantFermeture;
@@ -166,6 +190,7 @@ private:
     void activeVariation(bool oui);
     void decharge();
     void fixe(bool dessus);
+    void placeAide();
 
     Etat& e_;
     Services s_;
@@ -177,7 +202,12 @@ private:
     int jetonApp_ = 0, jetonAjuste_ = 0, jetonDessin_ = 0;
     host::Ptr<host::Application> appEcoutee_;
     host::Ptr<host::Document> dessinEcoute_;
+    // What occupe(true) disabled, given back by occupe(false).
     std::vector<QWidget*> occupes_;
+    std::vector<QAction*> touchesOccupees_;
+    bool occupee_ = false, lecteurOccupe_ = false;
+    int decalage_ = 0;  // pixels the controls are moved right when the title widens the window
+    struct Decision;  // a refresh decides the controls' state even while the window is owned
     QPointer<QTextBrowser> aide_;  // disabled by occupe(true), given back after
 };
 

@@ -19,6 +19,24 @@
 
 namespace app {
 
+// A refresh or a drawing closed during a play or a run decides the controls' state: the
+// lock is lifted while it works, and taken again on what it left enabled, so that the end
+// of the play or run gives back the refresh's state, not the one from before.
+struct Form1::Decision {
+    Form1& f;
+    const bool occupee, lecteur;
+    explicit Decision(Form1& form) : f(form), occupee(form.occupee_), lecteur(form.lecteurOccupe_)
+    {
+        if (occupee) f.occupe(false);
+    }
+    ~Decision()
+    {
+        if (occupee) f.occupe(true, lecteur);
+    }
+    Decision(const Decision&) = delete;
+    Decision& operator=(const Decision&) = delete;
+};
+
 Form1::Form1(Etat& etat, Services services, Connexion connexion, QString cheminProduit)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
                            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -35,6 +53,11 @@ Form1::~Form1()
     if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_), appEcoutee_->removeHandler(jetonAjuste_);
     if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_);
     delete habillage_;
+}
+
+void Form1::relitCheminProduit()
+{
+    if (lisCheminProduit) e_.CheminPlandrix = lisCheminProduit();
 }
 
 void Form1::connecte()
@@ -89,6 +112,7 @@ int Form1::ConnecteSW()
 
 void Form1::Rafraichit()
 {
+    const Decision decide(*this);
     // 1.
     const int status = ConnecteSW();
     if (status == 1) {
@@ -218,6 +242,7 @@ void Form1::LitOrigine() { app::LitOrigine(e_); }
 void Form1::finDeDessin()
 {
     emit dessinFerme();
+    const Decision decide(*this);
     // Another document follows: its activation will refresh the window.
     if (e_.swApp) {
         auto premier = e_.swApp->GetFirstDocument();
@@ -255,21 +280,31 @@ void Form1::decharge()
     habillage_->retire();
 }
 
-void Form1::occupe(bool oui)
+void Form1::occupe(bool oui, bool avecLecteur)
 {
     // A play or a run owns the window: the variation, the choice, the tabs, the run and
-    // the tools wait; what they were is given back after.
+    // the tools wait (a run's, the player too); what they were is given back after.
     if (oui) {
-        if (!occupes_.empty()) return;
+        if (occupee_) return;
+        occupee_ = true;
+        lecteurOccupe_ = avecLecteur;
         for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValIncr, ValNpos, Option4, Option5, ChoixCOtpil,
                                                           PhotoValin, PhotoValfin, Rapmem, Effmem, Selection, TabStrip1,
                                                           LanceCalculs, SauveSeq, SauveSeqXL, Refresh, Modifen,
                                                           VueActive, VueCachMontre, Trace, ListPoints, CachCalc,
-                                                          TousCalques, EffCalcTraj, Figent, BoutGescalc})
+                                                          TousCalques, EffCalcTraj, Figent, BoutGescalc, ListCotpar})
             if (w->isEnabled()) occupes_.push_back(w), w->setEnabled(false);
+        if (avecLecteur) {
+            if (Curs->isEnabled()) occupes_.push_back(Curs), Curs->setEnabled(false);
+            for (QAction* a : touches)
+                if (a->isEnabled()) touchesOccupees_.push_back(a), a->setEnabled(false);
+        }
     } else {
         for (QWidget* w : occupes_) w->setEnabled(true);
+        for (QAction* a : touchesOccupees_) a->setEnabled(true);
         occupes_.clear();
+        touchesOccupees_.clear();
+        occupee_ = lecteurOccupe_ = false;
     }
 }
 

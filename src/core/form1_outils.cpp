@@ -4,6 +4,11 @@
 #include "form1.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QDir>
 #include <QTextBrowser>
@@ -69,8 +74,12 @@ void Form1::ouvreAide()
     for (const QString& d : dossiers) {
         const QString page = QDir(d).filePath("Animacalc.htm");
         if (QFileInfo::exists(page)) {
-            // In the browser; without one, in a help window of the program's own.
-            if (!s_.plateforme.ouvre(QFileInfo(page).absoluteFilePath())) montreAide(QFileInfo(page).absoluteFilePath());
+            // In the browser; without one, or when the desktop cannot show it, in a help
+            // window of the program's own.
+            const QString chemin = QFileInfo(page).absoluteFilePath();
+            s_.plateforme.ouvreSinon(chemin, [fenetre = QPointer<Form1>(this), chemin] {
+                if (fenetre) fenetre->montreAide(chemin);
+            });
             return;
         }
     }
@@ -85,11 +94,28 @@ void Form1::montreAide(const QString& page)
         aide_->setAttribute(Qt::WA_DeleteOnClose);
         aide_->setWindowTitle("Aide d'Animacalc");
         aide_->setOpenExternalLinks(true);
-        aide_->resize(760, 640);
+        placeAide();
     }
     aide_->setSource(QUrl::fromLocalFile(page));
     aide_->show();
     aide_->raise();
+}
+
+void Form1::placeAide()
+{
+    // Beside the tool window, on the side of the screen with more room, as wide as that
+    // room allows: the tool window, always on top, never covers it.
+    const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect libre = ecran ? ecran->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect outil = frameGeometry();
+    constexpr int ecart = 8, cadreL = 16, cadreH = 40;  // the help window's own frame, roughly
+    const int gauche = outil.left() - libre.left() - ecart, droite = libre.right() - outil.right() - ecart;
+    const int largeur = std::clamp(std::max(gauche, droite) - cadreL, 320, 760);
+    const int hauteur = std::clamp(libre.height() - cadreH - ecart, 200, 640);
+    aide_->resize(largeur, hauteur);
+    const int x = droite >= gauche ? outil.right() + 1 + ecart : outil.left() - ecart - largeur - cadreL;
+    const int y = std::clamp(outil.top(), libre.top(), std::max(libre.top(), libre.bottom() - hauteur - cadreH));
+    aide_->move(x, y);
 }
 
 void Form1::ExecExt(const QString& fichexe, const QString& commande)

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QButtonGroup>
@@ -28,8 +30,13 @@ static void chargeIcones() { Q_INIT_RESOURCE(icones); }
 
 namespace app {
 
+namespace {
+double echelleFixee = 0;
+}
+
 double echelleEcran()
 {
+    if (echelleFixee > 0) return echelleFixee;
     static const double echelle = [] {
         const QScreen* ecran = QGuiApplication::primaryScreen();
         const double dpi = ecran ? ecran->logicalDotsPerInch() : 96;
@@ -37,6 +44,17 @@ double echelleEcran()
     }();
     return echelle;
 }
+
+int largeurPourTitre(const QString& titre)
+{
+    QFont police = QApplication::font();
+    police.setBold(true);
+    if (police.pointSizeF() < 11) police.setPointSizeF(11);
+    constexpr int boutons = 2 * 48;  // room for the bar's buttons, on either side of a centred title
+    return QFontMetrics(police).horizontalAdvance(titre.trimmed()) + boutons;
+}
+
+void fixeEchelleEcran(double echelle) { echelleFixee = echelle > 0 ? std::clamp(echelle, 1.0, 3.0) : 0; }
 
 namespace {
 
@@ -86,7 +104,9 @@ void Form1::construit()
     chargeIcones();
     setObjectName("Form1");
     setWindowTitle(" Animation et calculs");
-    setFixedSize(px(2685), px(7905));
+    // Laid out on 2685 twips; wider when the title needs it, the controls centred.
+    const int largeur = std::max(px(2685), largeurPourTitre(windowTitle()));
+    setFixedSize(largeur, px(7905));
     setFocusPolicy(Qt::ClickFocus);  // a click on the window leaves the box being typed in
     QFont f = font();
     f.setPointSizeF(7);
@@ -132,6 +152,11 @@ void Form1::construit()
                                                       SuitRep, TBQuit, TBHelp})
         w->hide();
     bid->setFlat(true);  // takes the focus, shows nothing: it lies beyond the window's edge
+    // Wider than its layout for its title: every control moves to the middle.
+    decalage_ = std::max(0, (width() - px(2685)) / 2);
+    if (decalage_ > 0)
+        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            w->move(w->pos() + QPoint(decalage_, 0));
     // Labels show names from the drawing as they are written, never as rich text.
     for (QLabel* l : findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
 }
@@ -214,9 +239,9 @@ void Form1::construitTrace()
     ListPoints = place(new QComboBox(this), "ListPoints", 240, 1020, 2175, 315);
     ListPoints->setToolTip("Choix du point de trajectoire");
     const char* styles[] = {"Trajectoire tracée avec des points", "Trajectoire tracée avec les segments",
-                            "Trajectoire fermée tracée avec des segments ",
-                            "Trajectoire tracée avec une polyligne",
-                            "Trajectoire fermée tracée avec une polyligne"};
+                            "Trajectoire fermée tracée avec des segments",
+                            "Trajectoire tracée avec une spline",
+                            "Trajectoire fermée tracée avec une spline"};
     auto groupe = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
         Optraj[i] = place(new QRadioButton(this), "Optraj", 240 + i * 435, 1380, 420, 285);
@@ -246,7 +271,7 @@ void Form1::construitTrace()
     TousCalques = image(Cadrcalc, "TousCalques", "TousCalques", "Appliquer à : calque actif/tous les calques", 1700,
                         930, 285, true);
     EffCalcTraj = image(this, "EffCalcTraj", "EffCalcTraj", "effacer le contenu du calque trajectoire", 960, 600);
-    Figent = image(this, "Figent", "Figent", "Fixer (contraindre) les entitées du calque", 1320, 600);
+    Figent = image(this, "Figent", "Figent", "Fixer (contraindre) les entités du calque", 1320, 600);
     BoutGescalc = image(this, "BoutGescalc", "BoutGescalc", "Choix du calque de tracé des positions", 1680, 600);
     for (QWidget* w : std::initializer_list<QWidget*>{VueActive, VueCachMontre, Trace, ListPoints, Cadrcalc,
                                                       EffCalcTraj, Figent, BoutGescalc})

@@ -2,12 +2,16 @@
 #include "commun.h"
 
 #include <QDesktopServices>
+
+#include <memory>
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 namespace app {
@@ -76,6 +80,37 @@ bool PlateformeReelle::ouvre(const QString& chemin)
     return QDesktopServices::openUrl(QUrl::fromUserInput(chemin));
 }
 
+void PlateformeReelle::ouvreSinon(const QString& chemin, std::function<void()> echec)
+{
+    // The desktop's opener answers only once it has tried: its failure (no application
+    // it can start, a broken one) is known when it ends.
+    const QString xdgOpen = QStandardPaths::findExecutable("xdg-open");
+    if (xdgOpen.isEmpty() || !QFileInfo::exists(chemin)) return Plateforme::ouvreSinon(chemin, std::move(echec));
+    const QFileInfo fichier(chemin);
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+    if (!xdgMime.isEmpty()) {
+        QProcess p;
+        p.start(xdgMime, {"query", "default", QMimeDatabase().mimeTypeForFile(fichier).name()});
+        if (p.waitForFinished(5000) && p.exitCode() == 0 && p.readAllStandardOutput().trimmed().isEmpty())
+            return echec();
+    }
+    auto* ouvreur = new QProcess;
+    auto fin = std::make_shared<bool>(false);
+    auto termine = [ouvreur, fin, echec](bool rate) {
+        if (*fin) return;
+        *fin = true;
+        if (rate) echec();
+        ouvreur->deleteLater();
+    };
+    QObject::connect(ouvreur, &QProcess::finished, ouvreur, [termine](int code, QProcess::ExitStatus statut) {
+        termine(code != 0 || statut != QProcess::NormalExit);
+    });
+    QObject::connect(ouvreur, &QProcess::errorOccurred, ouvreur, [termine](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) termine(true);
+    });
+    ouvreur->start(xdgOpen, {fichier.absoluteFilePath()});
+}
+
 Reponse MessagesEnregistres::affiche(const QString& texte, Icone icone, const QString& titre,
                                      Boutons boutons)
 {
@@ -113,6 +148,12 @@ bool PlateformeEnregistree::ouvre(const QString& chemin)
 {
     ouverts << chemin;
     return !rienNeDemarre;
+}
+
+void PlateformeEnregistree::ouvreSinon(const QString& chemin, std::function<void()> echec)
+{
+    if (!ouvre(chemin)) return echec();
+    if (ouvreurEchoue) QTimer::singleShot(0, [echec] { echec(); });
 }
 
 } // namespace app

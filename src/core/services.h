@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -43,6 +44,12 @@ public:
     virtual bool lance(const QString& programme, const QStringList& arguments) = 0;
     // Opens a file or page with the desktop's default application.
     virtual bool ouvre(const QString& chemin) = 0;
+    // The same, and echec called (now or later) when it cannot be opened: the desktop's
+    // opener may start and fail afterwards.
+    virtual void ouvreSinon(const QString& chemin, std::function<void()> echec)
+    {
+        if (!ouvre(chemin)) echec();
+    }
 };
 
 // --- real ones ------------------------------------------------------------------------
@@ -66,6 +73,7 @@ class PlateformeReelle : public Plateforme {
 public:
     bool lance(const QString& programme, const QStringList& arguments) override;
     bool ouvre(const QString& chemin) override;
+    void ouvreSinon(const QString& chemin, std::function<void()> echec) override;
 };
 
 // --- recording ones -------------------------------------------------------------------
@@ -96,8 +104,10 @@ class PlateformeEnregistree : public Plateforme {
 public:
     bool lance(const QString& programme, const QStringList& arguments) override;
     bool ouvre(const QString& chemin) override;
+    void ouvreSinon(const QString& chemin, std::function<void()> echec) override;
     QStringList lances, ouverts;
     bool rienNeDemarre = false;  // every program fails to start, no file finds its application
+    bool ouvreurEchoue = false;  // the desktop's opener starts, then fails
 };
 
 } // namespace app

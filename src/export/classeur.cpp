@@ -153,7 +153,9 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     if (const QString pourquoi = resultatsInexportables(e); !pourquoi.isEmpty()) return echec(pourquoi);
     const QFileInfo cible(chemin);
     const QString nom = app::texteVisible(QDir::toNativeSeparators(cible.absoluteFilePath()));
-    const QLocale systeme;
+    // The system's decimal separator, never a grouping of thousands.
+    QLocale systeme;
+    systeme.setNumberOptions(QLocale::OmitGroupSeparator);
     auto echelle = [&](double v) { return systeme.toString(v, 'g', 15); };
     const QString pilote = !e.NomCourtPilote.isEmpty() ? e.NomCourtPilote : e.CotePilote ? e.CotePilote->Name() : QString();
 
@@ -170,12 +172,22 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
             cotes.push_back({c.nom, c.unite, echelle(c.echelle), c.couleur, &c.valeurs});
     for (const auto& c : e.CotesCalcul)
         if (c.calque.startsWith("Statique_")) cotes.push_back({c.nom, c.unite, echelle(c.echelle), c.couleur, &c.valeurs});
+    // "Cinématique": laid out as "Cotes", the driving dimension then the velocities and
+    // whatever else the kinematics layers measure.
+    std::vector<Serie> cinematique;
+    if (dernierPilote)
+        cinematique.push_back({dernierPilote->nom, dernierPilote->unite, echelle(dernierPilote->echelle),
+                               dernierPilote->couleur, &dernierPilote->valeurs});
+    for (const auto& c : e.CotesCalcul)
+        if (c.calque.startsWith(QString::fromUtf8("Cinématique_")) && &c != dernierPilote)
+            cinematique.push_back({c.nom, c.unite, echelle(c.echelle), c.couleur, &c.valeurs});
     std::vector<Serie> points, pieces;
     for (const auto& p : e.ReperesPoints) points.push_back({p.libelle, p.unite, echelle(p.echelle), p.couleur, &p.x, &p.y});
     for (const auto& p : e.ReperesPieces) pieces.push_back({p.libelle, p.unite, QString(), p.couleur, &p.angles});
-    const char* const noms[3] = {"Cotes", "Points", "Pièces"};
-    const std::vector<Serie>* contenus[3] = {&cotes, &points, &pieces};
-    for (int k = 0; k < 3; ++k)
+    constexpr int kFeuilles = 4;
+    const char* const noms[kFeuilles] = {"Cotes", "Points", "Pièces", "Cinématique"};
+    const std::vector<Serie>* contenus[kFeuilles] = {&cotes, &points, &pieces, &cinematique};
+    for (int k = 0; k < kFeuilles; ++k)
         if (const QString pourquoi = intenable(noms[k], *contenus[k], e.NbPos); !pourquoi.isEmpty())
             return echec("Le classeur « " + nom + " » n'est pas écrit : " + pourquoi + ".");
 
@@ -185,7 +197,7 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     if (!wb) return echec("Le classeur « " + nom + " » ne peut pas être créé.");
     Formats f(wb);
     lxw_error r = LXW_NO_ERROR;
-    for (int k = 0; k < 3 && r == LXW_NO_ERROR; ++k) {
+    for (int k = 0; k < kFeuilles && r == LXW_NO_ERROR; ++k) {
         lxw_worksheet* ws = workbook_add_worksheet(wb, noms[k]);
         r = ws ? ecritFeuille(ws, f, *contenus[k], e.NbPos) : LXW_ERROR_MEMORY_MALLOC_FAILED;
     }

@@ -124,6 +124,7 @@ bool Sequences::sauveSequence()
         return false;
     }
     // A copy in the product folder under the same name, then the user's.
+    f_.relitCheminProduit();
     const QString produit = e.CheminPlandrix + QFileInfo(chemin).fileName();
     QDir().mkpath(e.CheminPlandrix);
     QString erreur;

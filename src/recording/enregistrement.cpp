@@ -39,6 +39,7 @@ void Enregistrement::place(QWidget* dialogue)
 void Enregistrement::cameraPressee()
 {
     if (init_) init_->close();
+    f_.relitCheminProduit();  // where the frames will go
     init_ = new InitCamera(f_);
     place(init_);
 }
@@ -50,6 +51,7 @@ void Enregistrement::cameraRelachee()
     // While the film dialog is open the recording stays on and the key pressed: no frame
     // is added (the tool window is disabled).
     f_.touche("Camera")->setChecked(true);
+    f_.relitCheminProduit();  // the film itself is made from the frames where they were recorded
     film_ = new EnregCamera(f_);
     place(film_);
 }

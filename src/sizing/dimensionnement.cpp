@@ -60,14 +60,14 @@ Form2::Form2(app::Form1& form) : QDialog(nullptr), f_(form)
     Vue->setCheckable(true);
     Vue->setChecked(true);
     Vue->setToolTip("Mode toujours visible");
-    Label5 = nomme(new QLabel("Largeur arbre de création"), "Label5");
+    Label5 = nomme(new QLabel("Largeur du panneau latéral"), "Label5");
     ZaL = nomme(new QLineEdit, "ZaL");
     ZaGrand = nomme(new QToolButton, "ZaGrand");
     ZaGrand->setText("»");
-    ZaGrand->setToolTip("Rétablir l'arbre de création");
+    ZaGrand->setToolTip("Rétablir le panneau latéral");
     Zazero = nomme(new QToolButton, "Zazero");
     Zazero->setText("«");
-    Zazero->setToolTip("Cacher l'arbre de création");
+    Zazero->setToolTip("Cacher le panneau latéral");
     ViewName = lecture(nomme(new QLineEdit, "ViewName"));
     Command1 = nomme(new QPushButton("Quitter"), "Command1");
     Command1->setAutoDefault(false);  // Enter applies a size, it does not quit

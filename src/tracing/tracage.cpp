@@ -8,6 +8,7 @@
 #include "vues_calques.h"
 
 #include <QButtonGroup>
+#include <QCollator>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -42,6 +43,10 @@ Tracage::Tracage(app::Form1& form) : QObject(&form), f_(form), e_(form.etat())
     connect(f_.Figent, &QToolButton::clicked, this, [this] { figeCalque(); });
     connect(f_.BoutGescalc, &QToolButton::clicked, this, [this] { ouvreChoix(); });
     f_.modules.retourAnimation = [this] { retourAnimation(); };
+    f_.modules.resultatsDuDessin = [this] {
+        app::Etat lu = e_;  // read aside: what the window holds stays as it is
+        return calculs::LitFichierCalculs(lu) == 0 && resultatsInadaptes(lu, {}, -1).isEmpty();
+    };
 }
 
 Tracage::~Tracage()
@@ -85,8 +90,10 @@ void Tracage::InitListpoints()
     }
     QStringList noms;
     for (const auto& p : e_.ReperesPoints) noms << p.libelle;
-    std::stable_sort(noms.begin(), noms.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // In the order of the user's language: "Étau" among the E, not after "Z".
+    QCollator ordre;
+    ordre.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(noms.begin(), noms.end(), [&ordre](const QString& a, const QString& b) { return ordre(a, b); });
     const QString memo = e_.swDessin ? e_.swDessin->CustomInfo("POINTRAJDEFAUT") : QString();
     {
         const QSignalBlocker bloque(f_.ListPoints);

@@ -1,6 +1,13 @@
 // The parameter catalogue and the choice of the driving dimension.
 #include "animation_fixture.h"
 
+#include "bouton_image.h"
+#include "commun.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -43,6 +50,8 @@ TEST_F(Choix, GridPointerAndClickRules)
     ASSERT_TRUE(d);
     EXPECT_FALSE(form->isEnabled());
     EXPECT_EQ(d->windowTitle(), "Choix cote paramètre");
+    EXPECT_GE(d->width(), app::largeurPourTitre(d->windowTitle())) << "wide enough for its title";
+    EXPECT_GE(form->width(), app::largeurPourTitre(form->windowTitle()));
     EXPECT_EQ(d->FG->rowCount(), 3);
     EXPECT_EQ(d->FG->item(0, 0)->text(), "Nom");
     EXPECT_EQ(d->FG->item(1, 1)->text(), "Angle de la manivelle");
@@ -79,6 +88,113 @@ TEST_F(Choix, GridPickedWithTheMouse)
     QTest::mouseClick(grille, Qt::LeftButton, {}, QPoint(20, 16 + 8));
     EXPECT_EQ(form->Nomcourt->text(), "Theta");
     EXPECT_TRUE(form->isEnabled());
+}
+
+// With the screen's fonts scaled by 1.5 (a logical 144 dpi) the window is laid out
+// scaled: the pointer on any pixel of a row picks that row, and the picture keys know
+// where their edges are.
+TEST_F(Choix, GridAndPictureKeysAtAScaleOfOneAndAHalf)
+{
+    struct Echelle {
+        Echelle() { app::fixeEchelleEcran(1.5); }
+        ~Echelle() { app::fixeEchelleEcran(0); }
+    } echelle;
+    open(animFixture("cotes.drw"));
+    lance();
+    // The header row is 240 twips, 24 pixels; a row 285 twips, 28.5 pixels shown as 29.
+    const int entete = 24, ligne = 29;
+    const int n = int(etat.CotesParam.size());
+    ASSERT_EQ(n, 5);
+    for (int r = 1; r <= n; ++r) {
+        for (const int y : {entete + (r - 1) * ligne, entete + r * ligne - 1}) {
+            SCOPED_TRACE(QString("row %1, pixel %2").arg(r).arg(y).toStdString());
+            form->ChoixCOtpil->click();
+            auto* d = anim->choix();
+            ASSERT_TRUE(d);
+            QWidget* grille = d->FG->viewport();
+            auto envoie = [grille, y](QEvent::Type t, Qt::MouseButton b) {
+                QMouseEvent e(t, QPointF(20, y), grille->mapToGlobal(QPointF(20, y)), b,
+                              t == QEvent::MouseMove ? Qt::NoButton : b, {});
+                QApplication::sendEvent(grille, &e);
+            };
+            envoie(QEvent::MouseMove, Qt::NoButton);
+            EXPECT_EQ(d->ligneSurlignee(), r) << "row height " << d->FG->rowHeight(r) << ", under " << d->FG->rowAt(y);
+            envoie(QEvent::MouseButtonPress, Qt::LeftButton);
+            envoie(QEvent::MouseButtonRelease, Qt::LeftButton);
+            EXPECT_EQ(form->Nomcourt->text(), etat.CotesParam[r - 1].nom);
+            EXPECT_TRUE(form->isEnabled());
+        }
+    }
+    // The help key, 480 twips wide: 48 pixels.
+    auto bouge = [&](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, form->BoutHelp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(form->BoutHelp, &e);
+    };
+    EXPECT_EQ(form->BoutHelp->width(), 48);
+    form->boutonImagePresse(form->BoutHelp);
+    bouge({44, 44});
+    EXPECT_EQ(form->BoutHelp->image(), "HELPON") << "still on the key";
+    bouge({50, 20});
+    EXPECT_EQ(form->BoutHelp->image(), "HELPOFF");
+    form->boutonImageRelache(form->BoutHelp);
+    EXPECT_TRUE(plateforme.ouverts.isEmpty());
+}
+
+// Another driving dimension picked through the grid starts afresh even when the numbers
+// typed are the same: no position of its table shown, no results of the previous one.
+TEST_F(Choix, AnotherDimensionPickedThroughTheGridDropsPositionAndResults)
+{
+    QTemporaryDir tmp;
+    const QString dessin = tmp.filePath("bielle-manivelle.drw");
+    ASSERT_TRUE(QFile::copy(example("bielle-manivelle.drw"), dessin));
+    open(dessin);
+    lance();
+    const QString resultats = app::cheminResultats(dessin);
+    auto parLaGrille = [&](int r) {
+        form->ChoixCOtpil->click();
+        auto* d = anim->choix();
+        d->pointeur(240 + 285 * (r - 1) + 100);
+        d->clic();
+    };
+    parLaGrille(1);
+    ASSERT_EQ(form->Nomcourt->text(), "Theta");
+    variation("100", "140", "10");
+    form->Curs->setValue(4);
+    anim->montrePosition(true);
+    ASSERT_EQ(form->Text2->text(), "(4/10)");
+    auto resultatsPresents = [&] {
+        QFile f(resultats);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("4\r\n");
+        f.close();
+        anim->MajVariation();
+        ASSERT_EQ(form->imageOnglet("TRAJ"), "TRAJON");
+    };
+    resultatsPresents();
+
+    // The same dimension again, the same numbers: nothing is lost.
+    parLaGrille(1);
+    variation("100", "140", "10");
+    EXPECT_EQ(form->Text2->text(), "(4/10)");
+    EXPECT_TRUE(QFile::exists(resultats));
+
+    parLaGrille(2);
+    ASSERT_EQ(form->Nomcourt->text(), "Xc");
+    variation("100", "140", "10");  // the same numbers for another dimension
+    EXPECT_EQ(form->Text2->text(), "(-/10)");
+    EXPECT_EQ(form->Curs->value(), 0);
+    EXPECT_FALSE(QFile::exists(resultats));
+    EXPECT_EQ(form->imageOnglet("TRAJ"), "TRAJOFF");
+    EXPECT_EQ(form->imageOnglet("POSI"), "POSIOFF");
+
+    // The hidden list's way, alike.
+    resultatsPresents();
+    form->Curs->setValue(4);
+    anim->montrePosition(true);
+    choisit("Theta");
+    variation("100", "140", "10");
+    EXPECT_EQ(form->Text2->text(), "(-/10)");
+    EXPECT_FALSE(QFile::exists(resultats));
 }
 
 TEST_F(Choix, DrawingSwitchedWhileTheGridIsOpen)

@@ -238,6 +238,53 @@ TEST_F(Lecteur, ClosingTheDrawingStopsThePlay)
     EXPECT_FALSE(etat.CotePilote) << "the closed drawing's dimension is forgotten";
 }
 
+// The drawing closed, or a part shown, during a play: when the play ends the window is as
+// the refresh left it, not as it was before the play.
+TEST_F(Lecteur, APlayEndsOnTheStateTheRefreshDecided)
+{
+    for (const bool ferme : {true, false}) {
+        SCOPED_TRACE(ferme ? "last drawing closed" : "a part shown");
+        form.reset();
+        host = drawing::DrawingHost::create();
+        pret("0", "30", "3");
+        form->touche("Boucle")->setChecked(true);
+        QObject::connect(anim, &animation::Animation::positionEcrite, [this, ferme] {
+            if (positions.size() == 2) {
+                if (ferme) host->close(host->ActiveDoc());
+                else open(example("piece.drw"));
+            }
+            if (positions.size() > 50) form->touche("Stop")->setChecked(true);  // never reached when sound
+        });
+        joue("Joue");
+        EXPECT_FALSE(anim->enLecture());
+        verifieFenetreSansDessin(*form);
+        EXPECT_FALSE(form->touche("Joue")->isChecked());
+        anim->choisitDansListe(0);  // a pick from the emptied list: nothing
+        EXPECT_TRUE(messages.vus.empty()) << messages.vus.front().texte.toStdString();
+        EXPECT_FALSE(form->termine());
+    }
+}
+
+// "Joue" clicked again during a play stays pressed; during a play backwards it stays up.
+TEST_F(Lecteur, JoueShowsTheDirectionOfThePlayInProgress)
+{
+    pret("0", "30", "3");
+    QAction* joueAvant = form->touche("Joue");
+    std::vector<bool> enfonce;
+    QObject::connect(anim, &animation::Animation::positionEcrite, [&] {
+        if (positions.size() != 2) return;
+        joueAvant->trigger();
+        enfonce.push_back(joueAvant->isChecked());
+        form->touche("Stop")->setChecked(true);
+    });
+    joue("Joue");
+    clique("Debo");
+    joue("JoueI");
+    EXPECT_EQ(enfonce, std::vector<bool>({true, false}));
+    EXPECT_FALSE(joueAvant->isChecked()) << "released when the play stopped";
+    EXPECT_FALSE(anim->enLecture());
+}
+
 // Switching to another drawing forgets the driving dimension: nothing moves the previous
 // drawing, and a drawing the tool refuses leaves the player disabled.
 TEST_F(Lecteur, AnotherDrawingForgetsTheDrivingDimension)

@@ -22,7 +22,9 @@ tool=$(grep -n '" Animation et calculs"' "$tree" | head -1)
 hostw=$(grep -n 'bielle-manivelle.drw - Dessin"' "$tree" | head -1)
 [ -n "$tool" ] || { echo "the tool window is not shown"; cat "$tree"; exit 1; }
 [ -n "$hostw" ] || { echo "the host window is not shown"; cat "$tree"; exit 1; }
-echo "$tool" | grep -q ' 179x527+' || { echo "the tool window is not 179 x 527: $tool"; exit 1; }
+# 179 x 527, wider when its title needs it.
+largeur=$(echo "$tool" | sed -n 's/.* \([0-9]*\)x527+.*/\1/p')
+[ -n "$largeur" ] && [ "$largeur" -ge 179 ] || { echo "the tool window is not 179 (or more) x 527: $tool"; exit 1; }
 # xwininfo lists the top-most window first.
 [ "${tool%%:*}" -lt "${hostw%%:*}" ] || { echo "the tool window is below the host window"; exit 1; }
 [ -s "$out/fenetres.png" ] || { echo "no screenshot"; exit 1; }

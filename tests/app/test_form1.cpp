@@ -31,7 +31,10 @@ TEST_F(Demarrage, WindowAtItsSizeTopmostAndWithItsControls)
     open(example("bielle-manivelle.drw"));
     demarre();
     EXPECT_EQ(form->windowTitle(), " Animation et calculs");
-    EXPECT_EQ(form->size(), QSize(179, 527));
+    // 2685 x 7905 twips, wider when the title needs it: the controls then move to the middle.
+    EXPECT_EQ(form->height(), 527);
+    EXPECT_EQ(form->width(), std::max(179, app::largeurPourTitre(form->windowTitle())));
+    const int d = (form->width() - 179) / 2;
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(form->Boutonfix->isChecked());
     EXPECT_TRUE(form->Optraj[1]->isChecked());
@@ -43,8 +46,8 @@ TEST_F(Demarrage, WindowAtItsSizeTopmostAndWithItsControls)
         EXPECT_TRUE(form->findChild<QWidget*>(name)) << name;
     const QStringList keys = {"Joue", "Stop", "JoueI", "Remb", "Avan", "Apre", "Debo", "AlRet", "Boucle", "Camera"};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(form->touches[i]->objectName(), keys[i]);
-    EXPECT_EQ(form->ChoixCOtpil->geometry(), QRect(16, 40, 21, 21));
-    EXPECT_EQ(form->Curs->geometry(), QRect(2, 360, 169, 17));
+    EXPECT_EQ(form->ChoixCOtpil->geometry(), QRect(16 + d, 40, 21, 21));
+    EXPECT_EQ(form->Curs->geometry(), QRect(2 + d, 360, 169, 17));
     EXPECT_EQ(form->ChoixCOtpil->toolTip(), "Choix de la cote paramètre pilote");
 }
 

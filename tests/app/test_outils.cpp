@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -45,13 +46,24 @@ TEST_F(Outils, HelpPictureOpensTheHelpTopic)
     EXPECT_TRUE(plateforme.ouverts[0].endsWith("/Animacalc.htm"));
     EXPECT_TRUE(QFile::exists(plateforme.ouverts[0]));
     EXPECT_FALSE(form->termine());
-    // Without a browser, the program's own help window shows the same page.
+    // The desktop's opener starts and then fails: the program's own help window shows the
+    // same page, beside the tool window, not under it.
+    plateforme.ouvreurEchoue = true;
+    form->ouvreAide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->fenetreAide() && form->fenetreAide()->isVisible(); }, 5000));
+    ASSERT_TRUE(form->fenetreAide());
+    EXPECT_EQ(form->fenetreAide()->windowTitle(), "Aide d'Animacalc");
+    EXPECT_FALSE(form->fenetreAide()->frameGeometry().intersects(form->frameGeometry()))
+        << "help at x " << form->fenetreAide()->x() << ", tool window at x " << form->x();
+    form->fenetreAide()->close();
+    QApplication::processEvents();
+    // Without a browser at all, the same.
+    plateforme.ouvreurEchoue = false;
     plateforme.rienNeDemarre = true;
     form->ouvreAide();
     EXPECT_TRUE(messages.vus.empty());
     ASSERT_TRUE(form->fenetreAide());
     EXPECT_TRUE(form->fenetreAide()->isVisible());
-    EXPECT_EQ(form->fenetreAide()->windowTitle(), "Aide d'Animacalc");
     form->close();
     QApplication::processEvents();
     EXPECT_FALSE(form->fenetreAide() && form->fenetreAide()->isVisible()) << "gone with the tool window";

@@ -163,6 +163,31 @@ TEST_F(Calcul, ARunOwnsTheWindow)
     EXPECT_TRUE(f.Curs->isEnabled());
 }
 
+// The drawing closed, or a part shown, during a run: the run stops, writes nothing, and
+// leaves the window as the refresh decided.
+TEST_F(Calcul, ARunEndsOnTheStateTheRefreshDecided)
+{
+    for (const bool ferme : {true, false}) {
+        SCOPED_TRACE(ferme ? "last drawing closed" : "a part shown");
+        prog.reset();
+        host = drawing::DrawingHost::create();
+        const QString dessin = copie(example("bielle-manivelle.drw"));
+        auto& f = lance(dessin, "Theta", "0", "360", "12");
+        QObject::connect(&prog->animation(), &animation::Animation::positionEcrite, [this, ferme](int k) {
+            if (k != 3) return;
+            if (ferme) host->close(host->ActiveDoc());
+            else open(example("piece.drw"));
+        });
+        messages.vus.clear();
+        EXPECT_FALSE(calcule());
+        EXPECT_FALSE(prog->calcul().enCours());
+        EXPECT_FALSE(f.LanceCalculs->isChecked());
+        EXPECT_FALSE(QFile::exists(app::cheminResultats(dessin)));
+        verifieFenetreSansDessin(f);
+        EXPECT_TRUE(messages.vus.empty());
+    }
+}
+
 TEST_F(Calcul, SinglePositionAndProgressRange)
 {
     auto& f = lance(copie(example("quatre-barres.drw")), "Theta", "60", "60", "0");

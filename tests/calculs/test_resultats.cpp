@@ -128,6 +128,14 @@ TEST(Resultats, CutOrMalformedFilesChangeNothing)
         EXPECT_EQ(e.CotesCalcul[0].nom, "gardé");
         EXPECT_EQ(e.NbDivCalcul, 1);
     }
+    // A whole file followed by blank lines (an editor's doing) reads as the file.
+    for (const QByteArray& fin : {QByteArray("\r\n"), QByteArray("\r\n\r\n"), QByteArray("\n"), QByteArray("  \r\n\t\n")}) {
+        app::Etat lu;
+        EXPECT_EQ(calculs::litTexteResultats(lu, bon + fin, nullptr), 0) << fin.toStdString();
+        EXPECT_EQ(calculs::texteResultats(lu), bon);
+    }
+    // A cut file stays cut when blank lines follow.
+    EXPECT_EQ(calculs::litTexteResultats(e, bon.left(bon.size() - 10) + "\r\n\r\n", nullptr), -2);
     e.FichierCalculs = "/nonexistent/x.pdx";
     EXPECT_EQ(calculs::LitFichierCalculs(e), -1);
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -38,6 +39,14 @@ struct Export : ProgrammeFixture {
 
 QString colonne(int c) { return QString(QChar('A' + c - 1)); }
 
+// A scale as the workbook's comments give it: the system's separator, no grouping.
+QString sansGroupes(double v)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(v, 'g', 15);
+}
+
 TEST_F(Export, TheWorkbookHoldsEveryResult)
 {
     auto& f = calcule();
@@ -49,10 +58,11 @@ TEST_F(Export, TheWorkbookHoldsEveryResult)
     const QString chemin = tmp.filePath("essai.xlsx");
     QString pourquoi;
     const auto feuilles = xlsx::lit(chemin, &pourquoi);
-    ASSERT_EQ(feuilles.size(), 3u) << pourquoi.toStdString();
+    ASSERT_EQ(feuilles.size(), 4u) << pourquoi.toStdString();
     EXPECT_EQ(feuilles[0].nom, "Cotes");
     EXPECT_EQ(feuilles[1].nom, "Points");
     EXPECT_EQ(feuilles[2].nom, "Pièces");
+    EXPECT_EQ(feuilles[3].nom, "Cinématique");
     for (const auto& s : feuilles) {
         EXPECT_TRUE(s.lignes.count(1) && s.lignes.at(1).gras) << s.nom.toStdString();
         EXPECT_EQ(s.cellules.at("A1").texte, "Pos.");
@@ -64,7 +74,8 @@ TEST_F(Export, TheWorkbookHoldsEveryResult)
         }
         EXPECT_EQ(s.derniereLigne(), 15);
     }
-    // Dimensions: the driving one, the other parameters, the forces; velocities left out.
+    // Dimensions: the driving one, the other parameters, the forces; the velocities on a
+    // sheet of their own, after the driving dimension.
     struct Attendue {
         int feuille;
         QString nom, unite;
@@ -87,7 +98,15 @@ TEST_F(Export, TheWorkbookHoldsEveryResult)
         attendues.push_back({1, {}, {}, &p.y, p.couleur, p.echelle, false});
     }
     for (const auto& p : etat.ReperesPieces) attendues.push_back({2, p.libelle, p.unite, &p.angles, p.couleur, 0, false});
-    int col[3] = {1, 1, 1};
+    attendues.push_back({3, "Theta", cote("Theta").unite, &cote("Theta").valeurs, cote("Theta").couleur, 1, true});
+    int vitesses = 0;
+    for (const auto& c : etat.CotesCalcul)
+        if (c.calque.startsWith("Cinématique_")) {
+            attendues.push_back({3, c.nom, c.unite, &c.valeurs, c.couleur, c.echelle, true});
+            ++vitesses;
+        }
+    EXPECT_GE(vitesses, 2) << "the example measures its velocities";
+    int col[4] = {1, 1, 1, 1};
     for (const auto& a : attendues) {
         const auto& s = feuilles[a.feuille];
         const QString c = colonne(++col[a.feuille]);
@@ -103,7 +122,7 @@ TEST_F(Export, TheWorkbookHoldsEveryResult)
             EXPECT_FALSE(s.cellules.count(c + "1")) << ou << ": rows 1 and 2 only above x";
             EXPECT_FALSE(s.cellules.count(c + "2")) << ou;
         }
-        if (a.commentee) EXPECT_EQ(s.commentaires.at(c + "2"), QLocale().toString(a.echelle, 'g', 15)) << ou;
+        if (a.commentee) EXPECT_EQ(s.commentaires.at(c + "2"), sansGroupes(a.echelle)) << ou;
         else EXPECT_FALSE(s.commentaires.count(c + "2")) << ou;
         for (int i = 0; i <= 12; ++i) {
             const auto& v = s.cellules.at(c + QString::number(3 + i));
@@ -114,6 +133,7 @@ TEST_F(Export, TheWorkbookHoldsEveryResult)
         }
     }
     EXPECT_EQ(feuilles[0].derniereColonne(), 4);
+    EXPECT_EQ(feuilles[3].derniereColonne(), 2 + vitesses);
     EXPECT_TRUE(feuilles[0].commentairesCaches);
     // Shown in the desktop's spreadsheet; told when there is none.
     EXPECT_TRUE(f.VisuExcel->isEnabled());
@@ -138,7 +158,9 @@ TEST(Classeur, EdgeCasesOfTheLayout)
     e.NbPos = e.NbDivCalcul = 0;
     ASSERT_TRUE(exportation::ecritClasseur(e, tmp.filePath("a.xlsx"), nullptr));
     auto f = xlsx::lit(tmp.filePath("a.xlsx"));
-    ASSERT_EQ(f.size(), 3u);
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_EQ(f[3].derniereColonne(), 2) << "no velocity: the driving dimension only";
+    EXPECT_EQ(f[3].cellules.at("B1").texte, "X");
     EXPECT_EQ(f[0].derniereLigne(), 3);
     EXPECT_EQ(f[0].cellules.at("B3").nombre, 1.5);
     EXPECT_EQ(f[0].cellules.at("B3").style.format, "0.000");
@@ -164,6 +186,36 @@ TEST(Classeur, EdgeCasesOfTheLayout)
     EXPECT_FALSE(exportation::ecritClasseur(e, tmp.filePath("c.xlsx"), &pourquoi));
     EXPECT_TRUE(pourquoi.contains("relancez le calcul"));
     EXPECT_FALSE(QFile::exists(tmp.filePath("c.xlsx")));
+}
+
+// The kinematics layers' dimensions go to "Cinématique" only, after the driving dimension;
+// every scale comment is written without grouping, in the system's decimal separator.
+TEST(Classeur, KinematicsSheetAndUngroupedScales)
+{
+    QTemporaryDir tmp;
+    app::Etat e;
+    e.ResultatsEnMemoire = true;
+    e.NomCourtPilote = "X";
+    app::CoteCalcul x, v;
+    x.nom = "X", x.calque = "Cotes_param", x.unite = "mm", x.echelle = 2, x.valeurs = {1.5, 2};
+    v.nom = "V", v.calque = "Cinématique_vitesses", v.unite = "m/s", v.echelle = 1234.5, v.valeurs = {0.25, 0.5};
+    e.CotesCalcul = {v, x};
+    e.NbPos = e.NbDivCalcul = 1;
+    const QLocale avant;
+    for (const auto& [langue, pays, texte] : {std::tuple{QLocale::English, QLocale::UnitedStates, "1234.5"},
+                                              std::tuple{QLocale::French, QLocale::France, "1234,5"}}) {
+        QLocale::setDefault(QLocale(langue, pays));
+        ASSERT_TRUE(exportation::ecritClasseur(e, tmp.filePath("k.xlsx"), nullptr));
+        QLocale::setDefault(avant);
+        const auto f = xlsx::lit(tmp.filePath("k.xlsx"));
+        ASSERT_EQ(f.size(), 4u);
+        EXPECT_EQ(f[0].derniereColonne(), 2) << "\"Cotes\" as before: no velocity";
+        EXPECT_EQ(f[3].cellules.at("B1").texte, "X");
+        EXPECT_EQ(f[3].cellules.at("C1").texte, "V");
+        EXPECT_EQ(f[3].cellules.at("C2").texte, "m/s");
+        EXPECT_EQ(f[3].commentaires.at("C2"), texte);
+        EXPECT_EQ(f[3].cellules.at("C4").nombre, 0.5);
+    }
 }
 
 // A workbook that would be wrong is refused with the reason, never written: the old one

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include <QTabWidget>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -137,6 +138,15 @@ TEST_F(Window, LikeADesktopEditor)
     EXPECT_EQ(window->tabs()->count(), 2);
     EXPECT_EQ(host->ActiveDoc()->GetTitle(), "a.drw");
     EXPECT_EQ(window->recentFiles().mid(0, 2), QStringList({b, a})) << "newest first";
+    // The menu names each file with its folder: files of one name in several folders differ.
+    for (QMenu* m : window->findChildren<QMenu*>())
+        if (m->title() == "Fichiers &récents") {
+            emit m->aboutToShow();
+            ASSERT_GE(m->actions().size(), 2);
+            const QString dossier = QDir::toNativeSeparators(tmp.path()).replace('&', "&&");
+            EXPECT_EQ(m->actions()[0]->text(), "&1 b.drw — " + dossier);
+            EXPECT_EQ(m->actions()[1]->text(), "&2 a.drw — " + dossier);
+        }
     // A change marks the tab; saving clears it.
     auto theta = dim(host->ActiveDoc(), "Theta");
     ASSERT_EQ(drive(theta, 0.5), host::setValueOk);

@@ -227,6 +227,21 @@ TEST_F(Enregistrement, AFrameThatCannotBeWrittenEndsTheCapture)
 
 // --- the bitmap reader ------------------------------------------------------------------
 
+// The product folder changed in the system settings after start-up: the next recording's
+// frames go to the new one.
+TEST_F(Enregistrement, TheProductFolderIsReadAgainForEachRecording)
+{
+    auto& f = lance();
+    QString produit = tmp.path() + "/autre/";
+    f.lisCheminProduit = [&produit] { return produit; };
+    demarre(64, 48);
+    EXPECT_EQ(etat.RepImages, produit + "Img/");
+    produit = tmp.path() + "/encore/";
+    demarre(64, 48);
+    EXPECT_EQ(etat.RepImages, produit + "Img/");
+    EXPECT_TRUE(QDir(produit + "Img").exists());
+}
+
 TEST_F(Enregistrement, HostBitmapsReadBack)
 {
     lance();

@@ -9,6 +9,7 @@
 #include "trajectoire.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QProcess>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -200,6 +201,59 @@ TEST_F(Traj, AResultsFileThatIsNotTheDrawingsIsRefused)
     EXPECT_TRUE(esquisse("Trajectoires").segments.empty() && esquisse("Trajectoires").points.empty());
 }
 
+// A drawing reopened without its variation (not saved after the run): its results file,
+// when it is still the drawing's, opens the positions and trajectories tabs, as it lets
+// the command line trace.
+TEST_F(Traj, AReopenedDrawingsOwnResultsOpenTheTracingTabs)
+{
+    const struct {
+        const char* cas;
+        const char* remplace;  // in the saved drawing
+        const char* par;
+        bool ouverts;
+    } cas[] = {
+        {"the drawing's own", nullptr, nullptr, true},
+        {"a marker renamed", "\"text\": \"M\"", "\"text\": \"Z\"", false},
+        {"the driving dimension renamed", "\"name\": \"Theta\"", "\"name\": \"Phi\"", false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        prog.reset();
+        host = drawing::DrawingHost::create();
+        prepare();
+        calcule();
+        auto doc = host->ActiveDoc();
+        for (const char* cle : {"CINENOM", "CINEVIN", "CINEVFI", "CINENPO"}) doc->SetCustomInfo(cle, QString());
+        ASSERT_TRUE(host->save(doc, dessin));
+        host->close(doc);
+        if (c.remplace) {
+            QFile f(dessin);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QByteArray texte = f.readAll();
+            f.close();
+            ASSERT_TRUE(texte.contains(c.remplace));
+            texte.replace(c.remplace, c.par);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(texte);
+        }
+        // Opened again while the program runs: the refresh finds no variation.
+        open(dessin);
+        auto& f = prog->form();
+        ASSERT_TRUE(f.TabStrip1->isEnabled());
+        EXPECT_TRUE(f.Nomcourt->text().isEmpty());
+        EXPECT_EQ(f.imageOnglet("TRAJ"), c.ouverts ? "TRAJON" : "TRAJOFF");
+        EXPECT_EQ(f.imageOnglet("POSI"), c.ouverts ? "POSI" : "POSIOFF");
+        if (!c.ouverts) continue;
+        messages.vus.clear();
+        onglet("TRAJ");
+        EXPECT_EQ(prog->tracage().cleOnglet(), "TRAJ");
+        EXPECT_EQ(f.ListPoints->count(), 3);
+        EXPECT_TRUE(messages.vus.empty()) << messages.vus.front().texte.toStdString();
+        onglet("POSI");
+        EXPECT_EQ(prog->tracage().cleOnglet(), "POSI");
+    }
+}
+
 TEST_F(Traj, NoPointMarkerAndNoViewAreTold)
 {
     prepare({}, {}, [](QJsonObject& d) {
@@ -338,6 +392,33 @@ TEST_F(Traj, WithoutTheMarkersLayerTheCommandLineDrawsNothing)
 
 // A marker's text with blanks around it names the same marker in the drawing and in the
 // results file.
+// The point list sorts as the user's language does: an accented initial among its letter.
+TEST_F(Traj, ThePointListFollowsTheLanguagesOrder)
+{
+    prepare({}, {}, [](QJsonObject& d) {
+        QJsonObject sheet = d["sheet"].toObject(), sk = sheet["sketch"].toObject();
+        QJsonArray notes;
+        for (auto n : sk["notes"].toArray()) {
+            QJsonObject o = n.toObject();
+            if (o["text"].toString() == "B") o["text"] = "Étau";
+            if (o["text"].toString() == "M") o["text"] = "F";
+            if (o["text"].toString() == "A") o["text"] = "e";
+            notes.append(o);
+        }
+        sk["notes"] = notes;
+        sheet["sketch"] = sk;
+        d["sheet"] = sheet;
+    });
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    auto& f = calcule();
+    onglet("TRAJ");
+    QStringList liste;
+    for (int i = 0; i < f.ListPoints->count(); ++i) liste << f.ListPoints->itemText(i);
+    QLocale::setDefault(avant);
+    EXPECT_EQ(liste, QStringList({"e", "Étau", "F"}));
+}
+
 TEST_F(Traj, AMarkerWithATrailingBlankIsTraced)
 {
     prepare({}, {}, [](QJsonObject& d) {

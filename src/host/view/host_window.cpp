@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -284,10 +285,14 @@ void HostWindow::fillRecent()
 {
     recent_->clear();
     const QStringList list = recentFiles();
-    for (int i = 0; i < list.size(); ++i)
-        recent_->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(list[i]).fileName()), this,
+    // The name, then the folder: drawings of the same name in several folders stay apart.
+    for (int i = 0; i < list.size(); ++i) {
+        const QFileInfo f(list[i]);
+        const QString texte = f.fileName() + " — " + QDir::toNativeSeparators(f.absolutePath());
+        recent_->addAction(QString("&%1 %2").arg(i + 1).arg(QString(texte).replace('&', "&&")), this,
                            [this, p = list[i]] { openFile(p); })
             ->setToolTip(list[i]);
+    }
     recent_->setEnabled(!list.isEmpty());
 }
 

@@ -27,5 +27,14 @@ largeur=$(echo "$tool" | sed -n 's/.* \([0-9]*\)x527+.*/\1/p')
 [ -n "$largeur" ] && [ "$largeur" -ge 179 ] || { echo "the tool window is not 179 (or more) x 527: $tool"; exit 1; }
 # xwininfo lists the top-most window first.
 [ "${tool%%:*}" -lt "${hostw%%:*}" ] || { echo "the tool window is below the host window"; exit 1; }
+# Never over the drawing window's menu: beside it, or at least below its menu bar (the
+# top 40 pixels of its client area).
+geometrie() { echo "$1" | sed -n 's/.* \([0-9]*\)x\([0-9]*\)+-\{0,1\}[0-9]*+-\{0,1\}[0-9]*  *+\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\).*/\1 \2 \3 \4/p'; }
+read -r tl th tx ty <<< "$(geometrie "$tool")"
+read -r hl hh hx hy <<< "$(geometrie "$hostw")"
+[ -n "${tl:-}" ] && [ -n "${hl:-}" ] || { echo "window geometry unreadable: $tool / $hostw"; exit 1; }
+if [ "$tx" -lt $((hx + hl)) ] && [ $((tx + tl)) -gt "$hx" ] && [ "$ty" -lt $((hy + 40)) ] && [ $((ty + th)) -gt "$hy" ]; then
+    echo "the tool window covers the drawing window's menu: $tool / $hostw"; exit 1
+fi
 [ -s "$out/fenetres.png" ] || { echo "no screenshot"; exit 1; }
 echo "both windows shown; screenshot in $out/fenetres.png"

@@ -120,6 +120,19 @@ bool encre(QRgb c)
     return !pres(255, 255, 255) && !pres(0xE0, 0xE8, 0xF0) && !gris;
 }
 
+// Pixels of ink within three pixels of the picture's edges, and inside.
+std::pair<int, int> encreAuBord(const QImage& image)
+{
+    int bord = 0, dedans = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!encre(image.pixel(x, y))) continue;
+            const bool auBord = x < 3 || y < 3 || x >= image.width() - 3 || y >= image.height() - 3;
+            ++(auBord ? bord : dedans);
+        }
+    return {bord, dedans};
+}
+
 // The example's frames over a whole turn: framed on the mechanism, nothing drawn touches
 // the picture's edges, the crank pin's side at 180 degrees included; framed on the sheet
 // or as the window stands, the choice is the user's.
@@ -140,13 +153,7 @@ TEST_F(Enregistrement, FramesHoldTheMechanismOverItsWholeMotion)
     for (int n = 1; n <= 5; ++n) {
         const QImage image(recording::NomImage(etat.RepImages, n));
         ASSERT_EQ(image.size(), QSize(320, 240));
-        int bord = 0, dedans = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                if (!encre(image.pixel(x, y))) continue;
-                const bool auBord = x < 3 || y < 3 || x >= image.width() - 3 || y >= image.height() - 3;
-                ++(auBord ? bord : dedans);
-            }
+        const auto [bord, dedans] = encreAuBord(image);
         EXPECT_EQ(bord, 0) << "frame " << n;
         if (bord) image.save(QString(ARTEFACTS_DIR) + QString("/cadrage-%1.png").arg(n));
         EXPECT_GT(dedans, 500) << "frame " << n;
@@ -660,6 +667,28 @@ TEST_F(Enregistrement, CommandLineFilm)
                              "--sortie", tmp.filePath("loin.avi")}),
               1);
     EXPECT_FALSE(QFile::exists(tmp.filePath("loin.avi")));
+    // Framed on the mechanism over its motion by default: at 180 degrees the crank, its pin
+    // and its velocity lie inside the picture, which the mechanism fills better than the
+    // whole sheet does.
+    int encreFeuille = 0;
+    for (const char* cadrage : {"mecanisme", "feuille"}) {
+        const QString film = tmp.filePath(QString("cadrage-%1.avi").arg(cadrage));
+        ASSERT_EQ(app::commande({"film", dessin, "--cote", "Theta", "--ini", "180", "--fin", "0", "--div", "1",
+                                 "--format", "avi-brut", "--cadrage", cadrage, "--sortie", film}),
+                  0);
+        const auto [bord, dedans] = encreAuBord(decode(film).first.convertToFormat(QImage::Format_RGB32));
+        if (std::string(cadrage) == "mecanisme") {
+            EXPECT_EQ(bord, 0);
+            EXPECT_GT(dedans, 0);
+            encreFeuille = -dedans;
+        } else {
+            encreFeuille += dedans;
+        }
+    }
+    EXPECT_LT(encreFeuille, 0) << "the sheet's frame shows the mechanism smaller";
+    EXPECT_EQ(app::commande({"film", dessin, "--cote", "Theta", "--ini", "0", "--fin", "1", "--div", "1", "--cadrage",
+                             "fenetre"}),
+              2);
 }
 
 // A process that is gone: a run killed before it could clean up.

@@ -179,6 +179,8 @@ protected:
 
 private:
     bool place_ = false;          // placed once: from then on where the user leaves it
+    QPointer<QWidget> dessinSuivi_;  // the drawing window whose moves may put it over its menu
+    QObject* suitDessin_ = nullptr;  // the watch on those moves
     bool placeEnCours_ = false;   // moved by the program, not by the user
     void construit();
     void construitAnimation();

@@ -8,6 +8,7 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 
 namespace app {
 
@@ -40,6 +41,23 @@ QPoint surEcran(QRect r, const QRect& ecran)
     return r.topLeft();
 }
 
+// The drawing window's moves and resizes (a window manager places it after it is shown):
+// the tool window placed again when it would then cover the menu.
+class SuitDessin : public QObject {
+public:
+    SuitDessin(Form1& f, std::function<void()> replace) : QObject(&f), replace_(std::move(replace)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const auto t = e->type();
+        if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::WindowStateChange)
+            QTimer::singleShot(0, this, replace_);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> replace_;
+};
+
 } // namespace
 
 void Form1::PlaceFenetre(QWidget* fenetre)
@@ -48,6 +66,12 @@ void Form1::PlaceFenetre(QWidget* fenetre)
     QWidget* arbre = e_.swDessin->GetFeatureMgrViewHWnd();
     if (!arbre) return;
     QWidget* dessin = arbre->window();
+    if (fenetre == this && dessinSuivi_ != dessin) {
+        if (!suitDessin_) suitDessin_ = new SuitDessin(*this, [this] { PlaceFenetre(this); });
+        if (dessinSuivi_) dessinSuivi_->removeEventFilter(suitDessin_);
+        dessin->installEventFilter(suitDessin_);
+        dessinSuivi_ = dessin;
+    }
     QRect menu;
     if (auto* principale = qobject_cast<QMainWindow*>(dessin); principale && principale->menuWidget())
         menu = QRect(principale->menuWidget()->mapToGlobal(QPoint(0, 0)), principale->menuWidget()->size());

@@ -15,6 +15,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     prog=$0 dessin=$1 out=$2 work=$3
     . "$4"
     demarre
+    sleep 1
+    dessinee=$(xdotool search --name "Dessin$" | head -1)
+    { xdotool getwindowgeometry --shell "$outils"; xdotool getwindowgeometry --shell "$dessinee" | sed "s/^/D/"; } > "$work/geometries"
     varieTheta
     clic "$outils" 19 392                                 # play
     sleep 1.5
@@ -31,4 +34,11 @@ etat=$(cat "$work/etat" 2>/dev/null)
 [ "$etat" = gone ] || { echo "the program is still running after quitting ($etat)"; exit 1; }
 [ -s "$work/question" ] || { echo "no question about the moved drawing"; exit 1; }
 [ -s "$out/parcours-lecture.png" ] || { echo "no screenshot"; exit 1; }
+# Under a window manager too, the tool window (its title bar included) stays off the drawing
+# window's menu bar (the top 40 pixels of its client area).
+. "$work/geometries" 2>/dev/null
+[ -n "${X:-}" ] && [ -n "${DX:-}" ] || { echo "window geometries unread"; exit 1; }
+if [ "$X" -lt $((DX + DWIDTH)) ] && [ $((X + WIDTH)) -gt "$DX" ] && [ $((Y - 25)) -lt $((DY + 40)) ] && [ $((Y + HEIGHT)) -gt "$DY" ]; then
+    echo "the tool window covers the drawing window's menu: $X,$Y ${WIDTH}x$HEIGHT over $DX,$DY ${DWIDTH}x$DHEIGHT"; exit 1
+fi
 echo "parcours: 1 passed, 0 failed"

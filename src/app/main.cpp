@@ -58,6 +58,12 @@ int main(int argc, char** argv)
                             << app::aideLigneCommande();
         return 0;
     }
+    // What Qt did not take for itself and is no file: a mistyped option, refused.
+    for (const QString& a : args)
+        if (a.startsWith('-') && !QFileInfo::exists(a)) {
+            QTextStream(stderr) << "Option inconnue : « " << a << " ».\n" << app::usageCourt({}) << "\n";
+            return 2;
+        }
 
     app::MessagesQt messagesQt;
     app::Messages& messages = messagesQt;

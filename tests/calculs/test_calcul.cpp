@@ -376,6 +376,10 @@ TEST_F(LigneDeCommande, ExitStatuses)
     auto faute = lance({"calcule", dessin});
     EXPECT_EQ(faute.code, 2);
     EXPECT_TRUE(faute.err.contains("Commande inconnue : « calcule »"));
+    // So is a mistyped option, where the windows would have opened.
+    auto option = lance({"--bogus", dessin});
+    EXPECT_EQ(option.code, 2);
+    EXPECT_TRUE(option.err.contains("Option inconnue : « --bogus »")) << option.err.toStdString();
 
     for (const QStringList& faux : {QStringList{"calcul"}, {"calcul", dessin, "--cote", "Theta"},
                                     {"calcul", dessin, "--cote", "Theta", "--ini", "0", "--fin", "1", "--incr", "1", "--div", "2"},

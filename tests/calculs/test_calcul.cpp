@@ -236,6 +236,26 @@ TEST_F(Calcul, AScaledLengthShowsItsRealSize)
     EXPECT_TRUE(f.ReelSel->text().isEmpty());
 }
 
+// The drawing window's "Ajuster" asks the program, which frames the whole motion once a
+// variation is set, and leaves the window to frame what it shows before.
+TEST_F(Calcul, AjusterFramesTheWholeMotion)
+{
+    const QString dessin = copie(example("bielle-manivelle.drw"));
+    open(dessin);
+    demarreProgramme();
+    auto doc = host->internal(host->ActiveDoc());
+    host->fitActive();
+    const QRectF maintenant = doc->framedArea();
+    EXPECT_FALSE(maintenant.isEmpty());
+    varie("Theta", "0", "360", "12");
+    host->fitActive();
+    const auto b = prog->animation().boiteMouvement();
+    ASSERT_EQ(b.size(), 4u);
+    const QRectF mouvement(QPointF(b[0], b[1]) * 1000, QPointF(b[2], b[3]) * 1000);
+    EXPECT_TRUE(doc->framedArea().contains(mouvement));
+    EXPECT_GT(doc->framedArea().height(), maintenant.height() + 1);
+}
+
 TEST_F(Calcul, UnreachablePositionStopsWithoutAFile)
 {
     auto& f = lance(copie(example("bielle-manivelle.drw")), "Xc", "285", "325", "4");

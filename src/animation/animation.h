@@ -103,6 +103,7 @@ private:
     enum Ecriture { Ecrite, Refusee, Inexistante };
     Ecriture ecritValeur(double systeme);  // by the means the host version offers
     bool aligneRelations();                // the rolling relations brought into line
+    bool amene(double systeme);            // both, quietly; false when refused
     void joue(bool avant);
     void finNormale();
     void finArret();

@@ -52,13 +52,13 @@ void Animation::montreReel(double valeur)
 
 Animation::Ecriture Animation::ecritValeur(double systeme)
 {
-    // 2. Major number and minor digit of the host's version.
+    // The host's version (major number, minor digit) decides which write it offers.
     const QString rev = e_.swApp->RevisionNumber();
     const bool deuxChiffres = rev.size() > 1 && rev[1] != '.';
     const int majeur = (deuxChiffres ? rev.left(2) : rev.left(1)).toInt();
     const int position = deuxChiffres ? 3 : 2;
     const int mineur = rev.size() > position ? QString(rev[position]).toInt() : 0;
-    // 3, 4.
+    // Written as a driving dimension, handed back driven by the caller.
     e_.CotePilote->SetDrivenState(2);
     if (majeur >= 15 && mineur >= 2)
         return e_.CotePilote->SetSystemValue3(systeme, 1, {}) == host::setValueOk ? Ecrite : Refusee;
@@ -72,7 +72,7 @@ Animation::Ecriture Animation::ecritValeur(double systeme)
 bool Animation::aligneRelations()
 {
     if (!e_.CotePilote || !e_.swDessin) return false;  // the drawing was closed meanwhile
-    // 5, 6. Relations.
+    // The rolling relations follow, here or through the external module.
     const int passes = e_.NbRelationsRSG + 1;
     if (!e_.ModuleRSGPresent) {
         e_.CotePilote->SetDrivenState(1);
@@ -91,8 +91,7 @@ bool Animation::aligneRelations()
 bool Animation::ModifCote(int k, bool montreTexte)
 {
     if (!e_.CotePilote || !e_.swApp) return false;  // nothing may move before a pick
-    // 1.
-    if (montreTexte) montreTextes(k);
+    if (montreTexte) montreTextes(k);  // the value shown before the drawing moves
     const Ecriture ecrit = ecritValeur(GetCote(k));
     if (ecrit == Inexistante) {
         f_.services().messages.affiche("Cote inexistante.", app::Icone::Critique, "Erreur ");
@@ -116,14 +115,22 @@ bool Animation::ModifCote(int k, bool montreTexte)
     return aligneRelations();
 }
 
+bool Animation::amene(double systeme)
+{
+    if (ecritValeur(systeme) != Ecrite) {
+        e_.CotePilote->SetDrivenState(1);
+        return false;
+    }
+    return aligneRelations();
+}
+
 bool Animation::remetValeur(double systeme)
 {
     if (!e_.CotePilote || !e_.swApp) return false;
-    const bool ecrite = ecritValeur(systeme) == Ecrite;
-    if (!ecrite) e_.CotePilote->SetDrivenState(1);
+    const bool amenee = amene(systeme);
     derniere_ = -1;
     montreTextes(-1);
-    return ecrite && aligneRelations();
+    return amenee;
 }
 
 std::vector<double> Animation::boiteMouvement()
@@ -143,22 +150,13 @@ std::vector<double> Animation::boiteMouvement()
     // the box is measured at most at about 720 of them, and always at the last.
     const int pas = std::max(1, (e_.NbPos + 719) / 720);
     for (int k = 0; k <= e_.NbPos; ++k) {
-        if (ecritValeur(GetCote(k)) != Ecrite) {
-            e_.CotePilote->SetDrivenState(1);
-            continue;  // a position the mechanism cannot reach: a play would say so
-        }
-        if (!aligneRelations()) return {};
-        if (k % pas == 0 || k == e_.NbPos) ajoute();
+        if (amene(GetCote(k))) {
+            if (k % pas == 0 || k == e_.NbPos) ajoute();
+        } else if (!e_.CotePilote || !e_.swDessin) {
+            return {};  // the drawing was closed meanwhile
+        }  // else a position the mechanism cannot reach: a play would say so
     }
-    // Back where the drawing was.
-    if (avant >= 0) {
-        if (ecritValeur(GetCote(avant)) != Ecrite) e_.CotePilote->SetDrivenState(1);
-        else aligneRelations();
-    } else if (ecritValeur(valeurAvant) != Ecrite) {
-        e_.CotePilote->SetDrivenState(1);
-    } else {
-        aligneRelations();
-    }
+    amene(avant >= 0 ? GetCote(avant) : valeurAvant);  // back where the drawing was
     return boite;
 }
 

@@ -691,6 +691,18 @@ TEST_F(Enregistrement, CommandLineFilm)
               2);
 }
 
+// The temporary files of the process in a folder of the test's own, for as long as it lives.
+struct Temporaires {
+    QString chemin;
+    QByteArray avant = qgetenv("TMPDIR");
+    explicit Temporaires(const QString& dossier) : chemin(dossier)
+    {
+        QDir().mkpath(chemin);
+        qputenv("TMPDIR", QFile::encodeName(chemin));
+    }
+    ~Temporaires() { avant.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", avant); }
+};
+
 // A process that is gone: a run killed before it could clean up.
 qint64 processusDisparu()
 {
@@ -706,10 +718,8 @@ TEST_F(Enregistrement, CommandLineFilmRefusesBeforeRecording)
 {
     const QString dessin = tmp.filePath("bielle-manivelle.drw");
     QFile::copy(example("bielle-manivelle.drw"), dessin);
-    const QString temporaires = tmp.filePath("temporaires");
-    QDir().mkpath(temporaires);
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporaires));
+    const Temporaires dossier(tmp.filePath("temporaires"));
+    const QString& temporaires = dossier.chemin;
     const QString abandon = temporaires + QString("/animacalc-film-%1-abcdef").arg(processusDisparu());
     QDir().mkpath(abandon);
     QFile(abandon + "/Image_001.bmp").open(QIODevice::WriteOnly);
@@ -728,7 +738,6 @@ TEST_F(Enregistrement, CommandLineFilmRefusesBeforeRecording)
     EXPECT_FALSE(QFileInfo::exists(abandon)) << "the frames of a killed film";
     EXPECT_FALSE(QFileInfo::exists(tmpAbandonne)) << "the temporary film of a killed run";
     EXPECT_TRUE(QDir(temporaires).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
 }
 
 // SIGINT, SIGTERM or SIGHUP during a film: it stops, its frames and its temporary file go,
@@ -737,10 +746,8 @@ TEST_F(Enregistrement, AnInterruptedFilmLeavesNothingBehind)
 {
     const QString dessin = tmp.filePath("bielle-manivelle.drw");
     QFile::copy(example("bielle-manivelle.drw"), dessin);
-    const QString temporaires = tmp.filePath("temporaires");
-    QDir().mkpath(temporaires);
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporaires));
+    const Temporaires dossier(tmp.filePath("temporaires"));
+    const QString& temporaires = dossier.chemin;
     const QString film = tmp.filePath("bielle-manivelle.avi");
     QFile ancien(film);
     ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
@@ -770,7 +777,6 @@ TEST_F(Enregistrement, AnInterruptedFilmLeavesNothingBehind)
         EXPECT_EQ(ancien.readAll(), "ancien");
         ancien.close();
     }
-    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
 }
 
 } // namespace

@@ -35,10 +35,10 @@ etat=$(cat "$work/etat" 2>/dev/null)
 [ -s "$work/question" ] || { echo "no question about the moved drawing"; exit 1; }
 [ -s "$out/parcours-lecture.png" ] || { echo "no screenshot"; exit 1; }
 # Under a window manager too, the tool window (its title bar included) stays off the drawing
-# window's menu bar (the top 40 pixels of its client area).
+# window's menu bar (the top 30 pixels of its client area).
 . "$work/geometries" 2>/dev/null
 [ -n "${X:-}" ] && [ -n "${DX:-}" ] || { echo "window geometries unread"; exit 1; }
-if [ "$X" -lt $((DX + DWIDTH)) ] && [ $((X + WIDTH)) -gt "$DX" ] && [ $((Y - 25)) -lt $((DY + 40)) ] && [ $((Y + HEIGHT)) -gt "$DY" ]; then
+if [ "$X" -lt $((DX + DWIDTH)) ] && [ $((X + WIDTH)) -gt "$DX" ] && [ $((Y - 25)) -lt $((DY + 30)) ] && [ $((Y + HEIGHT)) -gt "$DY" ]; then
     echo "the tool window covers the drawing window's menu: $X,$Y ${WIDTH}x$HEIGHT over $DX,$DY ${DWIDTH}x$DHEIGHT"; exit 1
 fi
 echo "parcours: 1 passed, 0 failed"

@@ -132,6 +132,20 @@ public:
     DrawingProperties properties() const;
     bool setProperties(const DrawingProperties& p);
 
+    // The mechanism moved by hand with the selection tool: the point, or the segment grabbed
+    // at `at` (sketch mm), follows the pointer as far as the relations and driving
+    // dimensions let it, on the assembly it stands on; reference dimensions follow. The
+    // whole drag is one undo step when it ends; cancelled, the drawing is back as it was.
+    bool beginDrag(std::uint64_t serial, QPointF at);
+    bool dragTo(QPointF at);  // false when nothing moved (the edge of the reachable range)
+    bool endDrag();           // false when nothing had moved: no undo step
+    void cancelDrag();
+    bool dragging() const { return drag_.has_value(); }
+    // "Inverser la configuration": the part the point belongs to goes to its other
+    // assembly (the crossed four-bar, the rod on the other side); refused with a French
+    // message when it has none, nothing moved.
+    bool invert(std::uint64_t point);
+
     // The degrees of freedom of the edited sketch and the points that can still move.
     Freedom freedom();
     std::vector<QString> movablePoints();
@@ -178,6 +192,16 @@ private:
     static std::vector<std::vector<QString>> coincidentGroups(const Sketch& sk);
     void relink(int view, const std::vector<std::vector<QString>>& before);
     QString conflictNames(const std::vector<int>& which, const std::vector<Constraint>& cons) const;
+
+    struct Drag {
+        Snapshot before;
+        bool wasModified = false;
+        QString pointA, pointB;  // the point, or the segment's ends
+        double along = 0;        // where the segment was grabbed, from its first end
+        QPointF offset;          // from the grabbed place to the pointer
+        bool moved = false;
+    };
+    std::optional<Drag> drag_;
 
     DrawingDoc& doc_;
     QString message_;

@@ -48,6 +48,20 @@ public:
         ++version_;
     }
 
+    // Dragging: a place of the sketch, the point a or (1 - t)·a + t·b, pulled toward
+    // (tx, ty). The sketch moves along the motions its relations and driving dimensions
+    // allow, by small steps that keep it on the assembly it stands on, as near to the
+    // target as it can get; reference dimensions follow. False when nothing moved.
+    struct Handle {
+        int a = -1, b = -1;
+        double t = 0;
+    };
+    void beginDrag();
+    bool drag(const Handle& h, double tx, double ty);
+    // The other assembly of the part of the mechanism point p belongs to, every relation
+    // and dimension kept: false, nothing moved, when it has none.
+    bool invert(int point);
+
     const SketchIndex& index();
     const std::vector<double>& params();
 

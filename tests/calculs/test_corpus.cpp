@@ -163,6 +163,34 @@ Expected crankRocker(double t)
 const FourBar doubleRocker{50, 90, 30, 100};
 Expected doubleRockerAt(double t) { return doubleRocker.expected(t); }
 
+// Ground and coupler 110, crank and rocker 40, in their parallelogram assembly: the coupler
+// keeps the ground's direction, the rocker the crank's.
+Expected parallelogram(double t)
+{
+    const QPointF O2(100, 120);
+    const QPointF B = polar(O2, 40, rad(t)) + QPointF(110, 0);
+    Expected x;
+    x.dims = {{"Theta", t}, {"Psi", t}};
+    Frame{O2, 1}.point(x, "B", B);
+    x.parts = {{"2", 0}, {"3", t}};
+    return x;
+}
+
+// The rhombus O P R Q of side 50 on the crank O P, R on the horizontal through O.
+Expected rhombus(double t)
+{
+    const double s = 50;
+    const QPointF O(150, 150);
+    const QPointF R = O + QPointF(2 * s * std::cos(rad(t)), 0), Q = polar(O, s, rad(-t));
+    Expected x;
+    x.dims = {{"Theta", t}, {"Xr", dist(O, R)}};
+    const Frame f{O, 1};
+    f.point(x, "R", R);
+    f.point(x, "Q", Q);
+    x.parts["4"] = -t;
+    return x;
+}
+
 Expected wattSixBar(double t)
 {
     const FourBar m{30, 90, 70, 80};
@@ -265,6 +293,7 @@ struct Case {
     const char* dimension;
     double from, to;
     ClosedForm form;
+    bool hostOnly = false;  // not run with the solver library
 };
 
 const Case cases[] = {
@@ -276,6 +305,12 @@ const Case cases[] = {
     {"manivelle-balancier.drw", "Theta", 50, 410, crankRocker},
     {"double-balancier.drw", "Theta", 28, 100, doubleRockerAt},
     {"watt.drw", "Theta", 50, 410, wattSixBar},
+    // Linkages that lie flat where their two assemblies meet, followed through. The steps
+    // land a twentieth of a degree off the flat positions: exactly on one, the assemblies
+    // are a double root that double precision places only to some micrometres. The
+    // rhombus stays short of 90 degrees, where R comes onto O and Q is left free.
+    {"parallelogramme.drw", "Theta", 30.05, 750.05, parallelogram, true},
+    {"losange.drw", "Theta", 70.05, -69.95, rhombus, true},
     {"roulement.drw", "Alpha", 10, 370, gears},
     {"roulement.drw", "Beta", 60, 420, rack},
     {"roulement.drw", "Course", 130, 230, wheel},
@@ -388,7 +423,8 @@ struct Corpus : HostFixture {
 TEST_F(Corpus, DrawingsOpenSound)
 {
     for (const char* name : {"bielle-excentree.drw", "coulisse.drw", "scotch-yoke.drw", "trusquin.drw",
-                             "manivelle-balancier.drw", "double-balancier.drw", "watt.drw", "roulement.drw"}) {
+                             "manivelle-balancier.drw", "double-balancier.drw", "watt.drw", "roulement.drw",
+                             "parallelogramme.drw", "losange.drw"}) {
         auto doc = open(corpus(name));
         ASSERT_TRUE(doc);
         EXPECT_TRUE(host->problems(doc).isEmpty()) << name << ": " << host->problems(doc).join("; ").toStdString();
@@ -413,6 +449,8 @@ TEST_F(Corpus, EveryValueAtEveryPositionMatchesTheClosedForm)
 TEST_F(Corpus, TheSolverLibraryAgreesWithinItsTolerance)
 {
     for (const Case& c : cases) {
+        // It keeps the Jacobian's sign, and so crosses over where two assemblies meet.
+        if (c.hostOnly) continue;
         const int divisions = int(std::round(std::abs(c.to - c.from)));
         const app::Etat e = run(c, divisions, true);
         worstGap(c, e, divisions, 1e-7);

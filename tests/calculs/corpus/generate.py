@@ -213,6 +213,41 @@ def watt_six_bar():
                    sketch(pts, segs, [], dims, notes))
 
 
+def parallelogram():
+    # Ground and coupler 110, crank and rocker 40: the coupler stays parallel to the ground
+    # all the turn round. It lies flat at 0 and 180 degrees, where the crossed assembly
+    # meets it.
+    a, d = 40.0, 110.0
+    pts, segs, dims, notes, B = four_bar("Theta", a, d, a, d, 30.0, 1)
+    A = (100.0 + a * math.cos(math.radians(30)), 120.0 + a * math.sin(math.radians(30)))
+    assert abs(B[0] - A[0] - d) < 1e-9 and abs(B[1] - A[1]) < 1e-9
+    notes.append(part_note("2", "AB"))
+    return drawing({"ECHSF": "1", "ECHSR": "1", "CALSCHEMDEFAUT": "Schema"}, layers(),
+                   sketch(pts, segs, [], dims, notes))
+
+
+def rhombus():
+    # Crank OP 50 about O and the rhombus O P R Q of side 50, R running on the horizontal
+    # through O: R = O + (2 s cos t, 0), Q the mirror of P. The rhombus lies flat when the
+    # crank lies along the guide (Q on P); at 90 degrees R comes onto O and Q is left free.
+    s = 50.0
+    O = (150.0, 150.0)
+    th = math.radians(40)
+    P = (O[0] + s * math.cos(th), O[1] + s * math.sin(th))
+    R = (O[0] + 2 * s * math.cos(th), O[1])
+    Q = (O[0] + s * math.cos(th), O[1] - s * math.sin(th))
+    sk = sketch(
+        [pt("O", *O, layer="Origine", fixed=True), pt("X", O[0] + 2 * s + 50, O[1], fixed=True),
+         pt("P", *P), pt("R", *R), pt("Q", *Q)],
+        [line("Ox", "O", "X", construction=True), line("OP", "O", "P"), line("PR", "P", "R"),
+         line("RQ", "R", "Q"), line("OQ", "O", "Q")],
+        [{"type": "onLine", "point": "R", "line": "Ox"}],
+        [param("Theta", "angular", ["Ox", "OP"]), param("Xr", "linear", ["O", "R"]),
+         geom("L1", "OP", s), geom("L2", "PR", s), geom("L3", "RQ", s), geom("L4", "OQ", s)],
+        [note("R", sheet(R), "R"), note("Q", sheet(Q), "Q"), part_note("4", "OQ")])
+    return drawing({"ECHSF": "1", "ECHSR": "1", "CALSCHEMDEFAUT": "Schema"}, layers(), sk)
+
+
 def rolling():
     # 01: two gears in external contact (radii 40 and 25); 02: a pinion (radius 20) and a
     # rack whose travel is measured from a fixed line; 03: a wheel (radius 15) rolling on a
@@ -297,3 +332,5 @@ if __name__ == "__main__":
     write("double-balancier.drw", double_rocker())
     write("watt.drw", watt_six_bar())
     write("roulement.drw", rolling())
+    write("parallelogramme.drw", parallelogram())
+    write("losange.drw", rhombus())

@@ -85,15 +85,18 @@ TEST_F(Traj, EveryStyleLiesOnThePathThePointFollowsOnTheSheet)
     EXPECT_EQ(segments("Trajectoires", "Traject_M").size(), 36u);
     trace(*this, tracing::SegmentsFermes);
     auto segs = segments("Trajectoires", "Traject_M");
-    ASSERT_EQ(segs.size(), 36u + 37u);
-    EXPECT_EQ(point("Trajectoires", segs.back().p2), pts[0]) << "the closing line back to the start";
+    // The closing line back to the start, unless the full turn ended exactly on it (the
+    // drawing takes no line of no length).
+    const size_t fermes = pts[36].x() == pts[0].x() && pts[36].y() == pts[0].y() ? 36u : 37u;
+    ASSERT_EQ(segs.size(), 36u + fermes);
+    EXPECT_EQ(point("Trajectoires", segs.back().p2), pts[0]) << "the closed path ends on its start";
     EXPECT_EQ(point("Trajectoires", segs[36 + 20].p1), pts[20]);
     trace(*this, tracing::Spline);
     trace(*this, tracing::SplineFermee);
     segs = segments("Trajectoires", "Traject_M");
-    ASSERT_EQ(segs.size(), 36u + 37u + 2u);
+    ASSERT_EQ(segs.size(), 36u + fermes + 2u);
     // A full turn comes back to its start: both spline styles close on position 0.
-    for (int i : {73, 74}) {
+    for (int i : {int(36 + fermes), int(37 + fermes)}) {
         EXPECT_TRUE(segs[i].closed);
         ASSERT_EQ(segs[i].splinePoints.size(), 36u);
         EXPECT_EQ(segs[i].splinePoints[7], pts[7]);

@@ -1,4 +1,5 @@
 #include "freedom.h"
+#include "jacobian.h"
 
 #include <Eigen/Dense>
 
@@ -7,35 +8,12 @@
 
 namespace drawing {
 
-namespace {
-
-constexpr double kRankThreshold = 1e-9;  // relative to the largest pivot
-constexpr double kHolds = 1e-9;          // mm: an equation that holds
-
-// The free parameters, as columns.
-std::vector<int> columns(const SketchIndex& ix, int* count)
-{
-    std::vector<int> col(ix.paramCount(), -1);
-    int n = 0;
-    for (int p = 0; p < ix.paramCount(); ++p)
-        if (!ix.isConstant(p)) col[p] = n++;
-    *count = n;
-    return col;
-}
-
-int rows(const std::vector<Constraint>& cons)
+void jacobian(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x,
+              const std::vector<int>& col, int n, Eigen::MatrixXd& J, Eigen::VectorXd& r,
+              std::vector<int>* owner)
 {
     int m = 0;
     for (const auto& c : cons) m += c.equations();
-    return m;
-}
-
-// Residuals and Jacobian (rows: equations, columns: free parameters).
-void jacobian(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x,
-              const std::vector<int>& col, int n, Eigen::MatrixXd& J, Eigen::VectorXd& r,
-              std::vector<int>* owner = nullptr)
-{
-    const int m = rows(cons);
     J.setZero(m, n);
     r.setZero(m);
     if (owner) owner->assign(m, -1);
@@ -52,6 +30,22 @@ void jacobian(const SketchIndex& ix, const std::vector<Constraint>& cons, const 
                 if (const int c = col[g[e].param[i]]; c >= 0) J(row, c) += g[e].d[i];
         }
     }
+}
+
+namespace {
+
+constexpr double kRankThreshold = 1e-9;  // relative to the largest pivot
+constexpr double kHolds = 1e-9;          // mm: an equation that holds
+
+// The free parameters, as columns.
+std::vector<int> columns(const SketchIndex& ix, int* count)
+{
+    std::vector<int> col(ix.paramCount(), -1);
+    int n = 0;
+    for (int p = 0; p < ix.paramCount(); ++p)
+        if (!ix.isConstant(p)) col[p] = n++;
+    *count = n;
+    return col;
 }
 
 // The sketch's equations at x, linearised over its free parameters.

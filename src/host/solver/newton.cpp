@@ -10,7 +10,11 @@ namespace {
 constexpr int kNewtonIterations = 40;
 constexpr int kDampedIterations = 200;
 constexpr double kFloor = 1e-12;  // mm: nothing more to gain below this
+constexpr double kPolished = 1e-9;  // of the unknowns' size: a step after which one more is useless
 constexpr int kEasyIterations = 6;  // more than this for a block: a step to look at closer
+// A block whose Jacobian's determinant is this small against the product of its rows'
+// lengths is taken as singular (its rows as good as dependent).
+constexpr double kSingular = 1e-10;
 
 } // namespace
 
@@ -42,7 +46,7 @@ double Newton::orientation() const
 {
     const auto& J = J_;
     double det = 0;
-    if (J.rows() != J.cols()) return 0;
+    if (J.rows() != J.cols() || J.rows() == 0) return 0;
     switch (J.rows()) {
     case 1: det = J(0, 0); break;
     case 2: det = J(0, 0) * J(1, 1) - J(0, 1) * J(1, 0); break;
@@ -52,7 +56,12 @@ double Newton::orientation() const
         break;
     default: det = J.partialPivLu().determinant();
     }
-    return std::isfinite(det) ? (det > 0) - (det < 0) : 0;
+    // Where the two assemblies meet (a linkage lying flat, a dead point) the determinant is
+    // nothing but rounding: neither sign.
+    double bound = 1;
+    for (int i = 0; i < J.rows(); ++i) bound *= J.row(i).norm();
+    if (!std::isfinite(det) || !(std::abs(det) > kSingular * bound)) return 0;
+    return (det > 0) - (det < 0);
 }
 
 // Maps the block's unknowns to the Jacobian's columns for the time of one call.
@@ -85,6 +94,20 @@ int Newton::orientation(const SketchIndex& ix, const std::vector<Constraint>& co
     return orientation();
 }
 
+bool Newton::linearSolve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+                         const std::vector<int>& unknowns, const std::vector<double>& x, const Eigen::VectorXd& rhs,
+                         Eigen::VectorXd& out)
+{
+    Columns columns(*this, ix, cons, which, unknowns);
+    if (unknowns.empty() || r_.size() != int(unknowns.size()) || rhs.size() != r_.size()) return false;
+    evaluate(ix, cons, which, x, true);
+    lu_.compute(J_);
+    const auto pivots = lu_.matrixLU().diagonal().cwiseAbs();
+    if (!(pivots.minCoeff() > 1e-12 * pivots.maxCoeff())) return false;
+    out = lu_.solve(rhs);
+    return out.allFinite();
+}
+
 bool Newton::solve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
                    const std::vector<int>& unknowns, std::vector<double>& x, double tolerance, int* assembly)
 {
@@ -113,14 +136,15 @@ bool Newton::solve(const SketchIndex& ix, const std::vector<Constraint>& cons, c
         restart();
         ok = damped(ix, cons, which, unknowns, x, tolerance) && newton(ix, cons, which, unknowns, x, tolerance);
     }
-    if (ok && sign != 0 && orientation() != sign) {  // the Jacobian is the solution's
+    // A solution where the assemblies meet belongs to both.
+    if (ok && sign != 0 && orientation() == -sign) {  // the Jacobian is the solution's
         hard_ = true;
         for (int i = 0; i < n; ++i) x[unknowns[i]] = 2 * start_[i] - x[unknowns[i]];
-        ok = newton(ix, cons, which, unknowns, x, tolerance) && orientation() == sign;
+        ok = newton(ix, cons, which, unknowns, x, tolerance) && orientation() != -sign;
     }
     hard_ = hard_ || iterations_ - begun > kEasyIterations;
     if (!ok) restart();
-    else if (assembly) *assembly = int(orientation());
+    else if (assembly && orientation() != 0) *assembly = int(orientation());  // else: still the one it came on
     return ok;
 }
 
@@ -137,7 +161,10 @@ bool Newton::newton(const SketchIndex& ix, const std::vector<Constraint>& cons, 
         for (int p : unknowns) s = std::max(s, std::abs(x[p]));
         return s;
     };
-    for (int it = 0; it < kNewtonIterations && worst > kFloor; ++it) {
+    // Near a singular place a tiny residual still leaves the unknowns off by much more: a
+    // step that was not tiny is followed by one more.
+    double last = 0;
+    for (int it = 0; it < kNewtonIterations && (worst > kFloor || last > kPolished * scaleOf()); ++it) {
         ++iterations_;
         bool singular = m != n;
         if (!singular && n <= 2) {
@@ -180,6 +207,7 @@ bool Newton::newton(const SketchIndex& ix, const std::vector<Constraint>& cons, 
             break;
         }
         worst = trialWorst;
+        last = t * step_.cwiseAbs().maxCoeff();
         if (h > 0) evaluate(ix, cons, which, x, true);
         sq = r_.squaredNorm();
         if (worst <= tolerance && t * step_.cwiseAbs().maxCoeff() <= 1e-13 * scaleOf()) break;

@@ -17,13 +17,18 @@ public:
     // and polished as far as double precision allows; on failure x is left as it was.
     // `assembly`, when given, is the sign of the block's orientation where the mechanism
     // was before the step (0: unknown): the solution keeps it, and it is set to the
-    // solution's.
+    // solution's (left as it was at a solution where the assemblies meet).
     bool solve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
                const std::vector<int>& unknowns, std::vector<double>& x, double tolerance, int* assembly = nullptr);
     // The sign of the block's Jacobian's determinant at x: which of its mirror solutions x
     // is (0 when not square or singular).
     int orientation(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
                     const std::vector<int>& unknowns, const std::vector<double>& x);
+    // Solves J·out = rhs, J the block's Jacobian at x: false when J is not square or is
+    // singular.
+    bool linearSolve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
+                     const std::vector<int>& unknowns, const std::vector<double>& x, const Eigen::VectorXd& rhs,
+                     Eigen::VectorXd& out);
     // The last solve needed the damped steps, many iterations, or a mirror start: the
     // step may have jumped, and the caller takes it in smaller ones.
     bool hard() const { return hard_; }

@@ -18,6 +18,12 @@ constexpr double kTolerance = 1e-7;  // mm, on every equation
 constexpr double kExact = 1e-12;     // mm: already solved, nothing to gain
 constexpr double kAngleStep = 15;    // degrees, largest move of one solve
 constexpr int kMaxHalvings = 5;
+// A prediction from the last step reaches this many times its length at most (a short last
+// step, one of the halves of a step looked at closer, still gives the motion's direction).
+constexpr double kLongestPrediction = 1000;
+// A solution further from the prediction than this part of the predicted step is looked
+// at closer, in smaller steps.
+constexpr double kPredictionSlack = 0.5;
 // The reference solver judges with tolerances of its own, fixed in length: a drawing larger
 // than this is diagnosed scaled down to it, so that what it finds does not depend on the
 // drawing's size.
@@ -231,7 +237,11 @@ const SketchEngine::Plan& SketchEngine::planFor(const Dimension& target)
     const std::string key = std::to_string(target.serial) + ':' + signature();
     auto found = plans_.find(key);
     if (found != plans_.end()) return found->second;
+    return plans_.emplace(key, makePlan(&target, {})).first->second;
+}
 
+SketchEngine::Plan SketchEngine::makePlan(const Dimension* driven, const std::vector<int>& around)
+{
     const SketchIndex& ix = index();
     const std::vector<double>& x = params();
     Constraint c;
@@ -246,10 +256,10 @@ const SketchEngine::Plan& SketchEngine::planFor(const Dimension& target)
     }
 
     std::vector<Constraint> all = rels;
-    std::vector<int> seeds;
+    std::vector<int> seeds = around;
     for (const auto& [d, dc] : driving) {
         all.push_back(dc);
-        if (d == &target) involved(dc, ix, seeds);
+        if (d == driven) involved(dc, ix, seeds);
     }
     const std::vector<int> comp = componentOf(seeds, all);
     std::vector<int> col(ix.paramCount(), -1);
@@ -271,11 +281,11 @@ const SketchEngine::Plan& SketchEngine::planFor(const Dimension& target)
     for (int p : comp) plan.unknown[p] = true;
     for (const auto& k : rels)
         if (inComp(k)) plan.base.push_back(k);
-    plan.dims.push_back(&target);
+    if (driven) plan.dims.push_back(driven);
     const Constraint* targetC = nullptr;
     std::vector<Constraint> rows = plan.base;
     for (const auto& [d, dc] : driving) {
-        if (d == &target) targetC = &dc;
+        if (d == driven) targetC = &dc;
         else if (inComp(dc)) plan.dims.push_back(d), rows.push_back(dc);
     }
 
@@ -379,11 +389,11 @@ const SketchEngine::Plan& SketchEngine::planFor(const Dimension& target)
         whole.unknowns = paramOf;
         plan.blocks.push_back(std::move(whole));
     }
-    return plans_.emplace(key, std::move(plan)).first->second;
+    return plan;
 }
 
-bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& x,
-                           double t)
+bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& x, double t,
+                           std::vector<int>& assemblies)
 {
     const SketchIndex& ix = index();
     Constraint& target = cons[p.base.size()];
@@ -401,18 +411,107 @@ bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::ve
                 p.assemblies[b] = newton_.orientation(ix, cons, blocks[b].constraints, blocks[b].unknowns, x);
             p.assembliesAt = version_;
         }
-        std::vector<int> assemblies = p.assemblies;
-        hard_ = false;
-        for (size_t b = 0; b < blocks.size(); ++b) {
-            if (!newton_.solve(ix, cons, blocks[b].constraints, blocks[b].unknowns, work, kTolerance, &assemblies[b]))
-                return false;
-            hard_ = hard_ || newton_.hard();
+        assemblies = p.assemblies;
+        // The step predicted from the last two positions, when the mechanism was moving.
+        const Motion& m = p.motion;
+        double ratio = 0;
+        if (m.known == 2 && m.t1 != m.t0) {
+            ratio = (t - m.t1) / (m.t1 - m.t0);
+            if (!(std::abs(ratio) <= kLongestPrediction)) ratio = 0;
         }
-        p.assemblies = std::move(assemblies);  // the next step starts from this solution
+        hard_ = false;
+        for (size_t b = 0; b < blocks.size(); ++b)
+            if (!solveBlock(p, cons, b, x, work, t, ratio, assemblies)) return false;
     }
     if (!holds(cons, work)) return false;
     x = std::move(work);
     return true;
+}
+
+// One block of a step from x to t. From the prediction first: its solution is taken when
+// it keeps the block's assembly, or when the block only changes assembly because the
+// motion goes on through a position where two assemblies meet (its rate at the new
+// position still goes the way the block moved). Otherwise, as without a prediction: from
+// where the block was, on the assembly it was on.
+bool SketchEngine::solveBlock(const Plan& p, std::vector<Constraint>& cons, size_t b, const std::vector<double>& x,
+                              std::vector<double>& work, double t, double ratio, std::vector<int>& assemblies)
+{
+    const SketchIndex& ix = index();
+    const Block& block = p.blocks[b];
+    if (ratio != 0) {
+        const Motion& m = p.motion;
+        std::vector<double> predicted(block.unknowns.size());
+        double stride = 0;
+        for (size_t i = 0; i < block.unknowns.size(); ++i) {
+            const int u = block.unknowns[i];
+            predicted[i] = x[u] + ratio * (x[u] - m.x0[u]);
+            stride += (predicted[i] - x[u]) * (predicted[i] - x[u]);
+            work[u] = predicted[i];
+        }
+        int sign = 0;
+        if (newton_.solve(ix, cons, block.constraints, block.unknowns, work, kTolerance, &sign)) {
+            const int was = assemblies[b];
+            if (sign == 0 || was == 0 || sign == was || continues(p, cons, b, work, t, x, m.t1)) {
+                double off = 0;
+                for (size_t i = 0; i < block.unknowns.size(); ++i)
+                    off += (work[block.unknowns[i]] - predicted[i]) * (work[block.unknowns[i]] - predicted[i]);
+                // Far from the prediction: the step may have left the branch, taken again in
+                // smaller ones.
+                if (!(off <= kPredictionSlack * kPredictionSlack * stride + kExact * kExact)) hard_ = true;
+                hard_ = hard_ || newton_.hard();
+                if (sign != 0) assemblies[b] = sign;
+                return true;
+            }
+        }
+        for (int u : block.unknowns) work[u] = x[u];
+    }
+    if (!newton_.solve(ix, cons, block.constraints, block.unknowns, work, kTolerance, &assemblies[b])) return false;
+    hard_ = hard_ || newton_.hard();
+    return true;
+}
+
+// Whether the block `upTo` at its new position `at` (solved for t) moves on the way it came
+// from `from` (solved for tFrom): its rate of change with the driven value, worked out
+// block by block through the blocks before it, points along the step. Past a dead point,
+// on the mirror half, it points back.
+bool SketchEngine::continues(const Plan& p, std::vector<Constraint>& cons, size_t upTo, const std::vector<double>& at,
+                             double t, const std::vector<double>& from, double tFrom)
+{
+    const SketchIndex& ix = index();
+    const size_t targetIndex = p.base.size();
+    Constraint& target = cons[targetIndex];
+    const double keep = target.value;
+    const double eps = 1e-6 * std::max(1.0, std::abs(t));
+    std::vector<double> rate(at.size(), 0.0), plus, minus;
+    Eigen::VectorXd g, v;
+    double rp[2], rm[2];
+    for (size_t b = 0; b <= upTo; ++b) {
+        const Block& block = p.blocks[b];
+        plus = at;
+        minus = at;
+        for (size_t i = 0; i < at.size(); ++i) {
+            plus[i] += eps * rate[i];
+            minus[i] -= eps * rate[i];
+        }
+        int rows = 0;
+        for (int k : block.constraints) rows += cons[k].equations();
+        g.resize(rows);
+        int row = 0;
+        for (int k : block.constraints) {
+            const bool driven = size_t(k) == targetIndex;
+            if (driven) target.value = constraintValue(target, *p.dims[0], t + eps, plus.data());
+            residuals(cons[k], ix, plus.data(), rp);
+            if (driven) target.value = constraintValue(target, *p.dims[0], t - eps, minus.data());
+            residuals(cons[k], ix, minus.data(), rm);
+            if (driven) target.value = keep;
+            for (int e = 0; e < cons[k].equations(); ++e) g[row++] = (rp[e] - rm[e]) / (2 * eps);
+        }
+        if (!newton_.linearSolve(ix, cons, block.constraints, block.unknowns, at, -g, v)) return false;
+        for (size_t i = 0; i < block.unknowns.size(); ++i) rate[block.unknowns[i]] = v[i];
+    }
+    double along = 0;
+    for (int u : p.blocks[upTo].unknowns) along += rate[u] * (at[u] - from[u]);
+    return along * (t - tFrom) > 0;
 }
 
 bool SketchEngine::solveReference(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& work)
@@ -463,9 +562,12 @@ bool SketchEngine::reach(const Plan& p, std::vector<Constraint>& cons, std::vect
     // take (through a dead point to the same branch further on): it is taken again in
     // halves, so that a gap shows as a half that cannot be reached.
     std::vector<double> solved = x;
+    std::vector<int> assemblies;
     hard_ = false;
-    if (solveAt(p, cons, solved, to) && (!hard_ || depth >= kMaxHalvings)) {
+    if (solveAt(p, cons, solved, to, assemblies) && (!hard_ || depth >= kMaxHalvings)) {
         x = std::move(solved);
+        if (!assemblies.empty()) p.assemblies = std::move(assemblies);  // the next step starts from here
+        p.motion.push(x, to);
         return true;
     }
     if (depth >= kMaxHalvings) return false;
@@ -489,6 +591,15 @@ bool SketchEngine::write(Dimension& d, double value)
     for (size_t h = 0; h < plan.held.size(); ++h, ++k) cons[k].value = constraintMeasure(cons[k], ix, x.data());
 
     double from = d.kind == DimKind::Angular ? d.unwrapped : d.value;
+    // The motion goes on from the last write only when the sketch is still where it left it.
+    Motion& motion = plan.motion;
+    bool still = motion.known > 0 && motion.t1 == from;
+    for (int i = 0; still && i < ix.paramCount(); ++i)
+        still = !plan.unknown[i] || motion.x1[i] == x[i];
+    if (!still) {
+        motion.reset();
+        motion.push(x, from);
+    }
     // Many turns at once: one turn, taken step by step, shows that the mechanism turns
     // whole (it comes back where it was); the others are the same positions again.
     if (d.kind == DimKind::Angular && std::abs(value - from) > 360) {
@@ -498,6 +609,7 @@ bool SketchEngine::write(Dimension& d, double value)
             const double next = from + sens * 15 * i;
             if (!reach(plan, cons, x, at, next, 0)) {
                 plan.assembliesAt = -1;
+                motion.reset();
                 return false;
             }
             at = next;
@@ -506,8 +618,12 @@ bool SketchEngine::write(Dimension& d, double value)
         // So many turns that a double cannot tell the last one: no position to reach.
         if (!(std::abs(value - from) <= 360)) {
             plan.assembliesAt = -1;
+            motion.reset();
             return false;
         }
+        // The same position, a whole number of turns on.
+        motion.t0 += from - at;
+        motion.t1 += from - at;
     }
     const int steps =
         d.kind == DimKind::Angular ? std::max(1, int(std::ceil(std::abs(value - from) / kAngleStep - 1e-9))) : 1;
@@ -516,6 +632,7 @@ bool SketchEngine::write(Dimension& d, double value)
         const double next = i == steps ? value : from + (value - from) * i / steps;
         if (!reach(plan, cons, x, at, next, 0)) {
             plan.assembliesAt = -1;
+            motion.reset();
             return false;  // nothing was stored
         }
         at = next;

@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -70,6 +72,23 @@ public:
     const Newton& newton() const { return newton_; }
 
 private:
+    // The last two positions the driven mechanism went through, newest last: the secant
+    // through them predicts the next step, so that the mechanism keeps to the branch it
+    // moves along where two of its assemblies meet.
+    struct Motion {
+        std::vector<double> x0, x1;
+        double t0 = 0, t1 = 0;
+        int known = 0;  // positions held: 0, 1 or 2
+        void reset() { known = 0; }
+        void push(const std::vector<double>& x, double t)
+        {
+            x0.swap(x1);
+            t0 = t1;
+            x1 = x;
+            t1 = t;
+            known = std::min(2, known + 1);
+        }
+    };
     struct Plan {
         std::vector<Constraint> base;       // relations and arcs
         std::vector<const Dimension*> dims; // driving dimensions of the component (target first)
@@ -81,12 +100,21 @@ private:
         // the geometry is at version `assembliesAt`.
         mutable std::vector<int> assemblies;
         mutable long assembliesAt = -1;
+        mutable Motion motion;
     };
     const Plan& planFor(const Dimension& d);
+    // The plan that moves `driven` (none: every dimension held) in the part of the sketch
+    // it, or the parameters `around`, belong to.
+    Plan makePlan(const Dimension* driven, const std::vector<int>& around);
     std::vector<int> componentOf(const std::vector<int>& seeds, const std::vector<Constraint>& all);
     bool reach(Plan const& p, std::vector<Constraint>& cons, std::vector<double>& x, double from,
                double to, int depth);
-    bool solveAt(Plan const& p, std::vector<Constraint>& cons, std::vector<double>& x, double t);
+    bool solveAt(Plan const& p, std::vector<Constraint>& cons, std::vector<double>& x, double t,
+                 std::vector<int>& assemblies);
+    bool solveBlock(const Plan& p, std::vector<Constraint>& cons, size_t b, const std::vector<double>& x,
+                    std::vector<double>& work, double t, double ratio, std::vector<int>& assemblies);
+    bool continues(const Plan& p, std::vector<Constraint>& cons, size_t upTo, const std::vector<double>& at,
+                   double t, const std::vector<double>& from, double tFrom);
     bool holds(const std::vector<Constraint>& cons, const std::vector<double>& x, double tolerance = 1e-7);
     bool solveReference(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& work);
     std::string signature() const;
@@ -104,6 +132,10 @@ private:
     std::unordered_map<std::uint64_t, Shape> shapes_;  // dimension serial -> its constraint
     bool reference_ = false;
     bool hard_ = false;  // the last step needed more than plain Newton
+    // The drag under way: its last step over every parameter, and how many motions the
+    // sketch had there (-1: no step yet).
+    std::vector<double> dragStep_;
+    int dragFreedom_ = -1;
     Newton newton_;
 };
 

@@ -2,12 +2,314 @@
 // other assembly.
 #include "sketch_engine.h"
 
+#include "freedom.h"
+#include "jacobian.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+
 namespace drawing {
 
-void SketchEngine::beginDrag() {}
+namespace {
 
-bool SketchEngine::drag(const Handle&, double, double) { return false; }
+constexpr double kHolds = 1e-9;         // mm: an equation that holds
+constexpr double kRank = 1e-9;          // relative pivot below which a motion is not one
+constexpr int kDragSteps = 60;          // steps toward one pointer position at most
+constexpr double kDragStride = 0.02;    // longest step: this part of the moving part's size
+constexpr double kArrived = 1e-9;      // of the part's size: the handle is where it can be
+constexpr int kShrinks = 10;            // a refused step is halved this many times at most
+constexpr int kCorrections = 12;        // Gauss-Newton iterations back onto the relations
+constexpr int kInversionStarts = 48;    // scattered starts when the mirror starts miss
 
-bool SketchEngine::invert(int) { return false; }
+// The parameters the constraints speak of.
+void involved(const Constraint& c, const SketchIndex& ix, std::vector<int>& out)
+{
+    auto point = [&](int p) {
+        if (p >= 0) out.push_back(2 * p), out.push_back(2 * p + 1);
+    };
+    auto round = [&](int r) {
+        if (r < 0) return;
+        const Round& rd = ix.rounds()[r];
+        point(rd.centre);
+        if (rd.radiusParam >= 0) out.push_back(rd.radiusParam);
+        point(rd.start);
+        point(rd.end);
+    };
+    point(c.p);
+    point(c.q);
+    point(c.l1.a);
+    point(c.l1.b);
+    point(c.l2.a);
+    point(c.l2.b);
+    round(c.r1);
+    round(c.r2);
+}
+
+// The size of what the parameters place: the diagonal of their points' box (at least 1 mm).
+double sizeOf(const std::vector<int>& params, const std::vector<double>& x)
+{
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int p : params) {
+        lo[p % 2] = std::min(lo[p % 2], x[p]);
+        hi[p % 2] = std::max(hi[p % 2], x[p]);
+    }
+    const double w = hi[0] >= lo[0] ? hi[0] - lo[0] : 0, h = hi[1] >= lo[1] ? hi[1] - lo[1] : 0;
+    return std::max(1.0, std::hypot(w, h));
+}
+
+// Brings x back onto the constraints by the least move of the columns' parameters.
+bool backOnto(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& col,
+            const std::vector<int>& params, std::vector<double>& x)
+{
+    const int n = int(params.size());
+    Eigen::MatrixXd J;
+    Eigen::VectorXd r;
+    jacobian(ix, cons, x.data(), col, n, J, r);
+    for (int it = 0; it < kCorrections; ++it) {
+        const double worst = r.size() ? r.cwiseAbs().maxCoeff() : 0.0;
+        if (!std::isfinite(worst)) return false;
+        if (worst <= kHolds) return true;
+        Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> cod(J);
+        cod.setThreshold(kRank);
+        const Eigen::VectorXd step = cod.solve(-r);
+        if (!step.allFinite()) return false;
+        for (int i = 0; i < n; ++i) x[params[i]] += step[i];
+        jacobian(ix, cons, x.data(), col, n, J, r);
+    }
+    return r.size() == 0 || r.cwiseAbs().maxCoeff() <= kHolds;
+}
+
+// An orthonormal basis of the motions the constraints allow at x (columns over `params`).
+Eigen::MatrixXd motions(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& col,
+                        int n, const std::vector<double>& x)
+{
+    Eigen::MatrixXd J;
+    Eigen::VectorXd r;
+    jacobian(ix, cons, x.data(), col, n, J, r);
+    if (J.rows() == 0) return Eigen::MatrixXd::Identity(n, n);
+    Eigen::FullPivLU<Eigen::MatrixXd> lu(J);
+    lu.setThreshold(kRank);
+    if (lu.rank() >= n) return Eigen::MatrixXd(n, 0);
+    const Eigen::MatrixXd K = lu.kernel();
+    Eigen::HouseholderQR<Eigen::MatrixXd> qr(K);
+    return qr.householderQ() * Eigen::MatrixXd::Identity(n, K.cols());
+}
+
+} // namespace
+
+void SketchEngine::beginDrag()
+{
+    dragStep_.clear();
+    dragFreedom_ = -1;
+}
+
+bool SketchEngine::drag(const Handle& h, double tx, double ty)
+{
+    const SketchIndex& ix = index();
+    if (h.a < 0 || !std::isfinite(tx) || !std::isfinite(ty)) return false;
+    std::vector<double> x = params();
+    const std::vector<Constraint> all = sketchConstraints(ix, sk_, x.data());
+    std::vector<int> seeds = {2 * h.a, 2 * h.a + 1};
+    if (h.b >= 0) seeds.insert(seeds.end(), {2 * h.b, 2 * h.b + 1});
+    const std::vector<int> comp = componentOf(seeds, all);
+    if (comp.empty()) return false;
+    const int n = int(comp.size());
+    std::vector<int> col(ix.paramCount(), -1);
+    for (int i = 0; i < n; ++i) col[comp[i]] = i;
+    std::vector<Constraint> cons;
+    std::vector<int> ps;
+    for (const auto& c : all) {
+        ps.clear();
+        involved(c, ix, ps);
+        if (std::any_of(ps.begin(), ps.end(), [&](int p) { return col[p] >= 0; })) cons.push_back(c);
+    }
+
+    // The handle: where it is, and how the parameters move it.
+    const double wa = h.b >= 0 ? 1 - h.t : 1, wb = h.b >= 0 ? h.t : 0;
+    Eigen::MatrixXd A = Eigen::MatrixXd::Zero(2, n);
+    for (int axis = 0; axis < 2; ++axis) {
+        if (const int c = col[2 * h.a + axis]; c >= 0) A(axis, c) += wa;
+        if (h.b >= 0)
+            if (const int c = col[2 * h.b + axis]; c >= 0) A(axis, c) += wb;
+    }
+    auto gap = [&](const std::vector<double>& v) {
+        double gx = tx - wa * v[2 * h.a], gy = ty - wa * v[2 * h.a + 1];
+        if (h.b >= 0) gx -= wb * v[2 * h.b], gy -= wb * v[2 * h.b + 1];
+        Eigen::VectorXd g(2);
+        g << gx, gy;
+        return g;
+    };
+    const double size = sizeOf(comp, x);
+    const double stride = kDragStride * size;
+
+    bool moved = false;
+    Eigen::MatrixXd Q = motions(ix, cons, col, n, x);
+    std::vector<double> trial;
+    for (int s = 0; s < kDragSteps; ++s) {
+        const Eigen::VectorXd d = gap(x);
+        if (d.norm() <= kHolds * size || Q.cols() == 0) break;
+        // The least motion that brings the handle nearest the pointer.
+        const Eigen::MatrixXd B = A * Q;
+        Eigen::VectorXd step = Q * B.completeOrthogonalDecomposition().solve(d);
+        // Where more motions meet than before (a linkage lying flat), straight on the way
+        // it was going rather than across to another assembly.
+        if (dragFreedom_ >= 0 && Q.cols() > dragFreedom_ && !dragStep_.empty()) {
+            Eigen::VectorXd before(n);
+            for (int i = 0; i < n; ++i) before[i] = dragStep_[comp[i]];
+            before = Q * (Q.transpose() * before);
+            const Eigen::VectorXd moves = A * before;
+            const double k = moves.dot(d) / moves.squaredNorm();
+            if (moves.squaredNorm() > 0 && std::isfinite(k)) step = k * before;
+        }
+        const double reach = (A * step).norm();
+        if (!(reach > 1e-12 * size)) break;  // the handle cannot come any nearer: the edge
+        double scale = std::min(1.0, stride / std::max(reach, step.cwiseAbs().maxCoeff()));
+        bool taken = false;
+        Eigen::MatrixXd Qn;
+        for (int k = 0; k < kShrinks && !taken; ++k, scale /= 2) {
+            trial = x;
+            for (int i = 0; i < n; ++i) trial[comp[i]] += scale * step[i];
+            if (!backOnto(ix, cons, col, comp, trial)) continue;
+            const Eigen::VectorXd left = gap(trial);
+            if (!(left.norm() < d.norm())) continue;
+            Qn = motions(ix, cons, col, n, trial);
+            // Past the farthest the motion takes the handle (a dead point, or the place
+            // nearest the pointer), the same motion gone on from there brings it back: the
+            // step stops short of it.
+            Eigen::VectorXd onward(n);
+            for (int i = 0; i < n; ++i) onward[i] = trial[comp[i]] - x[comp[i]];
+            onward = Qn * (Qn.transpose() * onward);
+            if (left.norm() > kArrived * size && !((A * onward).dot(left) > 0)) continue;
+            taken = true;
+        }
+        if (!taken) break;
+        const double went = d.norm() - gap(trial).norm();
+        dragStep_.assign(ix.paramCount(), 0.0);
+        for (int i = 0; i < n; ++i) dragStep_[comp[i]] = trial[comp[i]] - x[comp[i]];
+        dragFreedom_ = int(Q.cols());
+        x.swap(trial);
+        Q = std::move(Qn);
+        moved = true;
+        if (went <= kArrived * size) break;  // as near as it gets
+    }
+    if (!moved) return false;
+    ix.store(sk_, x);
+    x_ = std::move(x);
+    xValid_ = true;
+    ++version_;
+    return true;
+}
+
+bool SketchEngine::invert(int point)
+{
+    const SketchIndex& ix = index();
+    if (point < 0) return false;
+    std::vector<double> x = params();
+    const Plan p = makePlan(nullptr, {2 * point, 2 * point + 1});
+    std::vector<Constraint> cons = p.layout;
+    {
+        size_t k = p.base.size();
+        for (const Dimension* dim : p.dims) cons[k].value = constraintValue(cons[k], *dim, dim->value, x.data()), ++k;
+        for (size_t h = 0; h < p.held.size(); ++h, ++k) cons[k].value = constraintMeasure(cons[k], ix, x.data());
+    }
+    if (!holds(cons, x)) return false;
+    size_t at = p.blocks.size();
+    for (size_t b = 0; b < p.blocks.size() && at == p.blocks.size(); ++b)
+        for (int u : p.blocks[b].unknowns)
+            if (u / 2 == point) at = b;
+    if (at == p.blocks.size()) return false;  // nothing places the point: it stands alone
+    const Block& block = p.blocks[at];
+    std::vector<int> signs(p.blocks.size());
+    for (size_t b = 0; b < p.blocks.size(); ++b)
+        signs[b] = newton_.orientation(ix, cons, p.blocks[b].constraints, p.blocks[b].unknowns, x);
+    if (signs[at] == 0) return false;  // where the assemblies meet, there is no other one
+
+    // Starts: the block's points mirrored across the lines through the points it hangs
+    // from, and across the perpendiculars to those lines through each of them; then
+    // scattered ones.
+    std::vector<int> own, anchors, ps;
+    for (int u : block.unknowns) own.push_back(u / 2);
+    for (int k : block.constraints) {
+        ps.clear();
+        involved(cons[k], ix, ps);
+        for (int q : ps)
+            if (q % 2 == 0 && std::find(own.begin(), own.end(), q / 2) == own.end()) anchors.push_back(q / 2);
+    }
+    auto unique = [](std::vector<int>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    unique(own);
+    unique(anchors);
+    std::vector<std::vector<double>> starts;
+    auto mirrored = [&](Eigen::Vector2d o, Eigen::Vector2d dir) {
+        if (!(dir.norm() > 1e-9)) return;
+        dir.normalize();
+        std::vector<double> s = x;
+        for (int q : own) {
+            const Eigen::Vector2d v = Eigen::Vector2d(x[2 * q], x[2 * q + 1]) - o;
+            const Eigen::Vector2d m = o + 2 * v.dot(dir) * dir - v;
+            s[2 * q] = m.x();
+            s[2 * q + 1] = m.y();
+        }
+        starts.push_back(std::move(s));
+    };
+    auto pointAt = [&](int q) { return Eigen::Vector2d(x[2 * q], x[2 * q + 1]); };
+    for (size_t i = 0; i < anchors.size(); ++i)
+        for (size_t j = i + 1; j < anchors.size(); ++j) {
+            const Eigen::Vector2d a = pointAt(anchors[i]), dir = pointAt(anchors[j]) - a;
+            mirrored(a, dir);
+            for (int c : anchors) mirrored(pointAt(c), Eigen::Vector2d(-dir.y(), dir.x()));
+        }
+    std::vector<int> moving = block.unknowns;
+    const double size = sizeOf(moving, x) + [&] {
+        std::vector<int> a;
+        for (int q : anchors) a.insert(a.end(), {2 * q, 2 * q + 1});
+        return a.empty() ? 0.0 : sizeOf(a, x);
+    }();
+    unsigned seed = 12345u;
+    auto uniform = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1u << 24) * 2 - 1;
+    };
+    for (int k = 0; k < kInversionStarts; ++k) {
+        std::vector<double> s = x;
+        for (int u : block.unknowns) s[u] += size * uniform();
+        starts.push_back(std::move(s));
+    }
+
+    // Of the solutions of the other sign, the nearest.
+    std::vector<double> best;
+    double bestGap = HUGE_VAL;
+    for (auto& s : starts) {
+        int sign = 0;
+        if (!newton_.solve(ix, cons, block.constraints, block.unknowns, s, kHolds, &sign)) continue;
+        if (sign != -signs[at]) continue;
+        double gap = 0;
+        for (int u : block.unknowns) gap += (s[u] - x[u]) * (s[u] - x[u]);
+        if (gap < bestGap) bestGap = gap, best = std::move(s);
+    }
+    if (best.empty()) return false;
+    // The parts that hang from it follow, each on its own assembly where it still has it
+    // (a rigid triangle on the rod), else where the solve from where they were leads (a
+    // construction that has one place only).
+    for (size_t b = at + 1; b < p.blocks.size(); ++b) {
+        const Block& later = p.blocks[b];
+        int sign = signs[b];
+        const std::vector<double> keep = best;
+        if (newton_.solve(ix, cons, later.constraints, later.unknowns, best, kHolds, &sign)) continue;
+        best = keep;
+        sign = 0;
+        if (!newton_.solve(ix, cons, later.constraints, later.unknowns, best, kHolds, &sign)) return false;
+    }
+    if (!holds(cons, best)) return false;
+    ix.store(sk_, best);
+    x_ = std::move(best);
+    xValid_ = true;
+    ++version_;
+    return true;
+}
 
 } // namespace drawing

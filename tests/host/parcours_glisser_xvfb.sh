@@ -15,21 +15,39 @@ trap 'rm -rf "$work"' EXIT
 cp "$drawing" "$work/bielle.drw"
 export QT_QPA_PLATFORM=xcb HOME="$work"  # fresh settings
 
-# Sketch millimetres to pixels of the drawing window (the sheet fitted in the graphics area:
-# 2.0917 pixels a millimetre, the sheet's (120, 120) at 464.5, 473.2): the crank's tip at
-# its place, then round O 10 degrees a step to 150 degrees, then on to 220 degrees.
-python3 - "$work/bielle.drw" > "$work/places.sh" <<'PY'
-import json, math, sys
-d = json.load(open(sys.argv[1]))
+# Sketch millimetres to pixels of the drawing window, from a screenshot of it: the white
+# sheet (420 x 297 mm) found along a column and a row through the graphics area gives the
+# scale and the place of its corner. Then the crank's tip at its place, round O 10 degrees
+# a step to 150 degrees, then on to 220 degrees.
+cat > "$work/places.py" <<'PY'
+import json, math, re, subprocess, sys
+shot, drawing = sys.argv[1], sys.argv[2]
+w, h = (int(v) for v in subprocess.run(["identify", "-format", "%w %h", shot], capture_output=True, text=True).stdout.split())
+def white(geometry):  # the white pixels' places along a line of the screenshot
+    out = subprocess.run(["convert", shot, "-crop", geometry, "+repage", "txt:-"], capture_output=True, text=True).stdout
+    return [(int(m.group(1)), int(m.group(2))) for m in re.finditer(r"^(\d+),(\d+):.*#FFFFFF", out, re.M)]
+def span(places):  # the longest run of white, across the lines drawn over it
+    runs, run = [], []
+    for p in sorted(places):
+        if run and p - run[-1] > 15: runs.append(run); run = []
+        run.append(p)
+    if run: runs.append(run)
+    best = max(runs, key=lambda r: r[-1] - r[0])
+    return best[0] - 1, best[-1] + 1  # the sheet's border, one pixel out
+top, bottom = span([y for x, y in white("1x%d+%d+0" % (h, int(0.4 * w)))])
+left, _ = span([x for x, y in white("%dx1+0+%d" % (w, int(0.55 * h)))])
+s = (bottom - top) / 297.0
+d = json.load(open(drawing))
 dx, dy = d["sheet"]["sketchOffset"]
 pts = {p["id"]: p["at"] for p in d["sheet"]["sketch"]["points"]}
 O, A = pts["O"], pts["A"]
 r = math.hypot(A[0] - O[0], A[1] - O[1])
 a0 = math.degrees(math.atan2(A[1] - O[1], A[0] - O[0]))
 def px(x, y):
-    return "%d,%d" % (round(464.5 + 2.0917 * (x + dx - 120)), round(473.2 - 2.0917 * (y + dy - 120)))
+    return "%d,%d" % (round(left + s * (x - dx)), round(bottom - s * (y - dy)))
 def tip(deg):
     return px(O[0] + r * math.cos(math.radians(deg)), O[1] + r * math.sin(math.radians(deg)))
+print("echelle=%.4f" % s)
 print("depart=%s" % px(*A))
 print("tour=%r" % " ".join(tip(a) for a in range(int(round(a0)) + 10, 151, 10)))
 print("arrivee=%s" % tip(150))
@@ -39,11 +57,13 @@ PY
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     prog=$0 dessin=$1 out=$2 work=$3
     . "$4"
-    . "$work/places.sh"
     demarre
     f=$(xdotool search --name "bielle.drw - Dessin$" | head -1)
     varieTheta
     xdotool windowactivate --sync "$f"; sleep 0.5
+    import -window "$f" "$work/vue.png"
+    python3 "$work/places.py" "$work/vue.png" "$dessin" > "$work/places.sh"
+    . "$work/places.sh"
     va() { xdotool mousemove --window "$f" ${1%,*} ${1#*,}; sleep 0.15; }
     # A clicked: drawn selected where the places say it is.
     va "$depart"; xdotool click 1; sleep 0.5

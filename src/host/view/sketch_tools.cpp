@@ -73,8 +73,8 @@ QString SketchTools::prompt() const
     const size_t n = clicks_.size();
     switch (tool_) {
     case Tool::Select:
-        return "Cliquez pour sélectionner (Ctrl : ajouter), tirez un cadre, glissez un point pour déplacer le mécanisme, "
-               "double-cliquez une cote pour changer sa valeur.";
+        return "Cliquez pour sélectionner (Ctrl : ajouter) ; tirez un cadre, ou le mécanisme par un point ; "
+               "double-cliquez une cote pour sa valeur.";
     case Tool::Point: return "Point : cliquez où le placer (Maj : sans accrochage). Échap : fin.";
     case Tool::Line:
     case Tool::Construction:

@@ -2,6 +2,7 @@
 #include "host.h"
 #include "render.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,7 +19,6 @@ namespace drawing {
 namespace {
 
 constexpr double kSnapPixels = 8;
-constexpr double kDragPixels = 4;  // a press moved this far is a drag, not a click
 const QString kLocked = "Le dessin ne peut pas être modifié pendant l'animation ou le calcul.";
 const QColor kPreview(0x20, 0x70, 0xE0);
 const QColor kMovable(0x00, 0x99, 0xFF);
@@ -235,7 +235,8 @@ bool SketchTools::move(QPointF at, Qt::KeyboardModifiers m, const QTransform& t)
         return true;
     }
     if (grab_.serial) {
-        if (QLineF(grabAt_, at).length() < kDragPixels) return true;
+        // Moved as far as the desktop's drags start: a drag, not a click.
+        if (QLineF(grabAt_, at).length() < QApplication::startDragDistance()) return true;
         const Selected g = std::exchange(grab_, {});
         if (locked()) {
             emit refused(kLocked);

@@ -377,8 +377,8 @@ TEST_F(Drag, TheCrankFollowsThePointerAndEscapePutsItBack)
 }
 
 // A click without moving selects and moves nothing; a press on empty paper still draws a
-// rubber band; while the program plays or runs, a drag is refused with the lock's message
-// and the drawing stays, but a click still selects.
+// rubber band; a line is dragged as a point is; while the program plays or runs, a drag is
+// refused with the lock's message and the drawing stays, but a click still selects.
 TEST_F(Drag, ClickBandAndLock)
 {
     open();
@@ -402,6 +402,18 @@ TEST_F(Drag, ClickBandAndLock)
     EXPECT_FALSE(view->tools().dragging());
     EXPECT_GE(doc->selection().size(), 3u) << "O, A and the crank";
     EXPECT_EQ(coordinates(host->ActiveDoc()), before);
+
+    // The rod pressed away from its ends: the line is dragged; Escape, nothing moved.
+    const QPoint rod = px((3 * at("A") + at("B")) / 4);
+    QTest::mousePress(view, Qt::LeftButton, {}, rod);
+    QTest::mouseMove(view, rod + QPoint(0, -30));
+    EXPECT_TRUE(view->tools().dragging());
+    ASSERT_EQ(doc->selection().size(), 1u);
+    EXPECT_EQ(doc->selection()[0].type, host::selSketchSegment);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, rod + QPoint(0, -30));
+    EXPECT_EQ(coordinates(host->ActiveDoc()), before);
+    EXPECT_EQ(undoText(), undoBefore);
 
     window->setEditingLock([] { return true; });
     QTest::mousePress(view, Qt::LeftButton, {}, crank(30));

@@ -21,6 +21,7 @@ Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat(
     f_.modules.litCotesParam = [this] { LitCotesParam(); };
     f_.modules.recupParam = [this] { RecupParam(); };
     f_.modules.majVariation = [this] { MajVariation(); };
+    f_.modules.dessinModifie = [this] { suitDessin(); };
 
     connect(f_.ChoixCOtpil, &QToolButton::clicked, this, [this] { ouvreChoix(); });
     connect(f_.ListCotpar, qOverload<int>(&QComboBox::activated), this, [this](int i) { choisitDansListe(i); });

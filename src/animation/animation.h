@@ -74,6 +74,9 @@ public:
     // Frames the drawing window on that box ("Ajuster"); false when there is none.
     bool cadreMecanisme();
     void montreTextes(int k);
+    // The drawing moved by the user in its window: the value box, the counter and the
+    // slider show where it stands, one of the table's positions or none.
+    void suitDessin();
     void montreReel(double valeurFeuille);  // a scaled length's real size beside it
     double GetCote(int k) const;
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,26 @@ void Animation::montreTextes(int k)
     f_.ValSel->setText(app::texteNombre(e_.ValeurIni + k * e_.Increment));
     f_.Text2->setText(QString("(%1/%2)").arg(k).arg(e_.NbPos));
     montreReel(e_.ValeurIni + k * e_.Increment);
+}
+
+void Animation::suitDessin()
+{
+    // A play, a run or a recording drives the drawing and shows its own positions.
+    if (enLecture_ || f_.occupee() || e_.EnregEnCours || !e_.CotePilote) return;
+    if (e_.CotePilote->FullName().isEmpty()) return;  // undone with what made it
+    const double v = e_.CotePilote->Value();
+    int k = -1;
+    if (!f_.Text2->isHidden() && e_.Increment != 0 && std::isfinite(v)) {
+        const double n = std::round((v - e_.ValeurIni) / e_.Increment);
+        const double proche = 1e-9 * std::max({1.0, std::abs(v), std::abs(e_.Increment)});
+        if (n >= 0 && n <= e_.NbPos && std::abs(e_.ValeurIni + n * e_.Increment - v) <= proche) k = int(n);
+    }
+    derniere_ = k;
+    if (k >= 0) {
+        const QSignalBlocker bloque(f_.Curs);
+        f_.Curs->setValue(k);
+    }
+    montreTextes(k);
 }
 
 void Animation::montreReel(double valeur)

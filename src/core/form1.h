@@ -99,6 +99,9 @@ public:
         // The results file beside the drawing is the drawing's: it reads whole, its driving
         // dimension and its point markers are in the drawing.
         std::function<bool()> resultatsDuDessin;
+        // The user moved or changed the working drawing in the drawing window: the driving
+        // dimension's value shows where the mechanism now stands.
+        std::function<void()> dessinModifie;
     } modules;
 
     // A control of the window's own at left, top, width, height twips (moved with the
@@ -201,7 +204,7 @@ private:
     bool habillageFait_ = false;
     bool termine_ = false;
     bool dechargee_ = false;
-    int jetonApp_ = 0, jetonAjuste_ = 0, jetonDessin_ = 0;
+    int jetonApp_ = 0, jetonAjuste_ = 0, jetonDessin_ = 0, jetonModif_ = 0;
     host::Ptr<host::Application> appEcoutee_;
     host::Ptr<host::Document> dessinEcoute_;
     // What occupe(true) disabled, given back by occupe(false).

@@ -51,7 +51,7 @@ Form1::Form1(Etat& etat, Services services, Connexion connexion, QString cheminP
 Form1::~Form1()
 {
     if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_), appEcoutee_->removeHandler(jetonAjuste_);
-    if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_);
+    if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_), dessinEcoute_->removeHandler(jetonModif_);
     delete habillage_;
 }
 
@@ -127,7 +127,7 @@ void Form1::Rafraichit()
         jetonApp_ = appEcoutee_->onActiveDocChange([this] { Rafraichit(); });
         jetonAjuste_ = appEcoutee_->onFitRequest([this] { return modules.cadreMecanisme && modules.cadreMecanisme(); });
     }
-    if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_);
+    if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_), dessinEcoute_->removeHandler(jetonModif_);
     dessinEcoute_ = nullptr;
     // 3. The host's background colour.
     e_.CouleurFond = e_.swApp->GetUserPreferenceIntegerValue(132);
@@ -159,6 +159,9 @@ void Form1::Rafraichit()
         PlaceFenetre(this);
         dessinEcoute_ = e_.swDessin;
         jetonDessin_ = dessinEcoute_->onDestroy([this] { finDeDessin(); });
+        jetonModif_ = dessinEcoute_->onChange([this] {
+            if (modules.dessinModifie) modules.dessinModifie();
+        });
         TabStrip1->setEnabled(true);
         setImageOnglet("ANIME", "ANIME");
         activeVariation(true);

@@ -227,9 +227,16 @@ public:
         h->destroy_[doc.get()][++h->tokens_] = std::move(f);
         return h->tokens_;
     }
+    int onChange(std::function<void()> f) override
+    {
+        auto h = host.lock();
+        if (!h) return 0;
+        h->change_[doc.get()][++h->tokens_] = std::move(f);
+        return h->tokens_;
+    }
     void removeHandler(int token) override
     {
-        if (auto h = host.lock()) h->destroy_[doc.get()].erase(token);
+        if (auto h = host.lock()) h->destroy_[doc.get()].erase(token), h->change_[doc.get()].erase(token);
     }
 
     DocPtr doc;
@@ -283,6 +290,15 @@ Ptr<host::Document> DrawingHost::create(Document model)
 Ptr<host::Document> DrawingHost::adopt(std::shared_ptr<DrawingDoc> d)
 {
     d->setReferenceSolver(referenceSolver_);
+    // The document's edits in the window, handed to those listening through its handle.
+    d->onEdited([weak = weak_from_this(), raw = d.get()] {
+        auto h = weak.lock();
+        if (!h) return;
+        auto it = h->change_.find(raw);
+        if (it == h->change_.end()) return;
+        const auto handlers = it->second;
+        for (const auto& [t, f] : handlers) f();
+    });
     docs_.push_back(d);
     active_ = d;
     auto h = handle(d);
@@ -314,6 +330,7 @@ void DrawingHost::close(const Ptr<host::Document>& doc)
     auto handlers = destroy_[d.get()];
     for (auto& [t, f] : handlers) f();
     destroy_.erase(d.get());
+    change_.erase(d.get());
     it = std::find(docs_.begin(), docs_.end(), d);
     if (it != docs_.end()) docs_.erase(it);
     keep_.erase(d.get());

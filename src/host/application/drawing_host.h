@@ -92,7 +92,7 @@ private:
     std::vector<std::shared_ptr<DrawingDoc>> docs_;
     std::shared_ptr<DrawingDoc> active_;
     std::map<int, std::function<void()>> handlers_;
-    std::map<DrawingDoc*, std::map<int, std::function<void()>>> destroy_;
+    std::map<DrawingDoc*, std::map<int, std::function<void()>>> destroy_, change_;
     std::map<DrawingDoc*, std::shared_ptr<DocumentHandle>> keep_;
     std::map<int, std::function<void()>> docsChanged_;
     std::map<int, std::function<bool()>> fit_;

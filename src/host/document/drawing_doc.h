@@ -194,6 +194,20 @@ public:
         return tokens_;
     }
     void removeRedraw(int t) { redraw_.erase(t); }
+    // The user changed the drawing in the drawing window (an edit, undo or redo, a step
+    // of a drag, a drag cancelled): what shows values measured on it follows. The
+    // program's own writes through the interface do not count.
+    void edited() const
+    {
+        const auto handlers = edited_;
+        for (const auto& [k, f] : handlers) f();
+    }
+    int onEdited(std::function<void()> f)
+    {
+        edited_[++tokens_] = std::move(f);
+        return tokens_;
+    }
+    void removeEdited(int t) { edited_.erase(t); }
 
 private:
     void index();
@@ -215,7 +229,7 @@ private:
     std::set<int> manualSolve_;
     std::vector<QPointF> spline_;
     std::map<std::uint64_t, QPointF> offsets_;  // note and dimension text offsets from their anchor
-    std::map<int, std::function<void()>> redraw_;
+    std::map<int, std::function<void()>> redraw_, edited_;
     std::map<int, std::function<void(const QRectF&)>> frame_;
     History history_;
     std::uint64_t version_ = 0;

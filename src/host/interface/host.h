@@ -131,8 +131,10 @@ public:
     virtual int GetFeatureManagerWidth() = 0;
     virtual int SetFeatureManagerWidth(int width) = 0;
 
-    // Event: the document is being closed.
+    // Events: the document is being closed; the user changed its geometry in the drawing
+    // window (an edit, undo or redo, each step of a drag), not through this interface.
     virtual int onDestroy(std::function<void()> handler) = 0;
+    virtual int onChange(std::function<void()> handler) = 0;
     virtual void removeHandler(int token) = 0;
 };
 

@@ -317,7 +317,7 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
 
 } // namespace
 
-Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at)
+Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at, bool texts)
 {
     constexpr double kNear = 5;  // pixels
     const double scale = std::hypot(t.m11(), t.m12());
@@ -326,7 +326,7 @@ Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at)
         const int i = m.layerIndex(name);
         return i < 0 || m.layers[i].visible;
     };
-    for (int v = -1; v < int(m.views.size()); ++v) {
+    for (int v = -1; v < int(m.views.size()) && texts; ++v) {
         if (v >= 0 && m.views[v].hidden) continue;
         Sketch& sk = doc.sketch(v);
         SketchEngine& e = doc.engine(v);

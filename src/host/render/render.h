@@ -36,10 +36,10 @@ QRectF contentBox(DrawingDoc& doc);
 // a drawing framed on a part of its sheet shows that part, and whatever is drawn there whole.
 QImage renderSheet(DrawingDoc& doc, QSize size);
 
-// What lies under a point of the device (dimension and note texts first, then segments),
-// as a selection entry; type 0 when nothing is there.
+// What lies under a point of the device (dimension and note texts first, unless `texts` is
+// false, then points, then segments), as a selection entry; type 0 when nothing is there.
 struct Selected;
-Selected hitTest(DrawingDoc& doc, const QTransform& sheetToDevice, QPointF devicePoint);
+Selected hitTest(DrawingDoc& doc, const QTransform& sheetToDevice, QPointF devicePoint, bool texts = true);
 
 // Writes a 24-bit uncompressed BMP. False, and no file left, when it cannot be written whole.
 bool writeBmp(const QImage& image, const QString& path);

@@ -33,7 +33,8 @@ struct ToolEntry {
 
 const ToolEntry kTools[] = {
     {Tool::Select, "outilSelection", "&Sélection", "select", QKeySequence("S"),
-     "Sélectionner : clic, Ctrl+clic, cadre ; double-clic sur une cote pour changer sa valeur"},
+     "Sélectionner : clic, Ctrl+clic, cadre ; glisser un point pour déplacer le mécanisme ; double-clic sur une "
+     "cote pour changer sa valeur"},
     {Tool::Point, "outilPoint", "&Point", "point", QKeySequence("P"), "Placer un point"},
     {Tool::Line, "outilLigne", "&Ligne", "line", QKeySequence("L"), "Tracer une ligne (deux clics)"},
     {Tool::Construction, "outilConstruction", "Ligne de &construction", "construction", QKeySequence("K"),
@@ -130,6 +131,15 @@ EditorUi::EditorUi(QMainWindow* window, QMenu* editMenu, QMenu* sketchMenu, Hook
     connect(showRelations_, &QAction::toggled, this, [this] {
         for (SheetView* v : window_->findChildren<SheetView*>()) v->tools().showRelations(showRelations_->isChecked());
     });
+    // The part of the mechanism a point belongs to, turned over to its other assembly.
+    invert_ = sketchMenu->addAction("&Inverser la configuration", this, [this] {
+        const auto sel = selection();
+        if (sel.size() == 1) run([s = sel.front()](Editor& e) { return e.invert(s); });
+    });
+    invert_->setObjectName("actionInverserConfiguration");
+    invert_->setToolTip("Mettre la partie du mécanisme à laquelle appartient le point sélectionné dans son autre "
+                        "configuration (le quadrilatère croisé, la bielle de l'autre côté)");
+    invert_->setStatusTip(invert_->toolTip());
     sketchMenu->addSeparator();
     QAction* props = sketchMenu->addAction("Propriétés du &dessin...", this, [this] { drawingProperties(); });
     props->setObjectName("actionProprietesDessin");
@@ -155,7 +165,8 @@ void EditorUi::attach(SheetView* view)
     t.setLocked([this] { return locked(); });
     connect(&t, &SketchTools::changed, this, [this] { refresh(); });
     connect(&t, &SketchTools::status, this, [this](const QString& s) {
-        if (!s.isEmpty()) window_->statusBar()->showMessage(s, 8000);
+        if (s.isEmpty()) window_->statusBar()->clearMessage();
+        else window_->statusBar()->showMessage(s, 8000);
     });
     connect(&t, &SketchTools::refused, this, [this](const QString& m) {
         if (hooks_.message) hooks_.message(m);
@@ -204,11 +215,14 @@ void EditorUi::run(const std::function<bool(Editor&)>& edit)
 {
     SheetView* v = hooks_.activeView();
     if (!v) return;
+    if (v->tools().dragging()) return;  // the drag ends first (released, or Escape)
     if (refusedWhileLocked()) return;
     Editor e(*v->document());
+    const std::uint64_t before = v->document()->version();
     const bool ok = edit(e);
     if (!ok && !e.message().isEmpty() && hooks_.message) hooks_.message(e.message());
     else if (!e.message().isEmpty()) window_->statusBar()->showMessage(e.message(), 10000);
+    if (v->document()->version() != before) v->document()->edited();
     v->update();
     refresh();
 }
@@ -256,6 +270,7 @@ void EditorUi::fillContextMenu(QMenu& menu)
         menu.addAction("Coter la sélection", this, [this] { setTool(Tool::Dimension); });
     }
     if (delete_->isEnabled()) menu.addAction(delete_);
+    if (invert_->isEnabled()) menu.addAction(invert_);
 }
 
 void EditorUi::drawingProperties()
@@ -266,7 +281,10 @@ void EditorUi::drawingProperties()
     Editor e(*v->document());
     DrawingPropertiesDialog dialog(e.properties(), v->document()->model(), window_);
     while (dialog.exec() == QDialog::Accepted) {
-        if (e.setProperties(dialog.properties())) break;
+        if (e.setProperties(dialog.properties())) {
+            v->document()->edited();  // the schema's scale shows in the real values
+            break;
+        }
         if (hooks_.message) hooks_.message(e.message());
     }
     refresh();
@@ -288,6 +306,8 @@ void EditorUi::refresh()
     for (auto& [t, a] : toolActions_) a->setEnabled(editable || t == Tool::Select);
     const auto sel = selection();
     for (auto& [type, a] : relationActions_) a->setEnabled(editable && e->fits(type, sel));
+    const Located* one = have && sel.size() == 1 ? v->document()->find(sel.front()) : nullptr;
+    invert_->setEnabled(editable && one && one->point() && one->view == v->document()->editedView());
     layer_->blockSignals(true);
     layer_->clear();
     layer_->setEnabled(editable);

@@ -70,7 +70,7 @@ private:
     std::map<QString, QAction*> relationActions_;
     QAction* showRelations_ = nullptr;
     QComboBox* layer_ = nullptr;
-    QAction *undo_ = nullptr, *redo_ = nullptr, *delete_ = nullptr, *dimension_ = nullptr;
+    QAction *undo_ = nullptr, *redo_ = nullptr, *delete_ = nullptr, *dimension_ = nullptr, *invert_ = nullptr;
     QLabel* prompt_ = nullptr;
     QLabel* freedom_ = nullptr;
     PropertiesPanel* properties_ = nullptr;

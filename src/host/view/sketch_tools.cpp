@@ -2,6 +2,7 @@
 #include "host.h"
 #include "render.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,6 +19,7 @@ namespace drawing {
 namespace {
 
 constexpr double kSnapPixels = 8;
+const QString kLocked = "Le dessin ne peut pas être modifié pendant l'animation ou le calcul.";
 const QColor kPreview(0x20, 0x70, 0xE0);
 const QColor kMovable(0x00, 0x99, 0xFF);
 const QColor kGlyph(0x00, 0x80, 0x80);
@@ -53,6 +55,7 @@ SketchTools::SketchTools(std::shared_ptr<DrawingDoc> doc, QWidget* view)
 
 void SketchTools::setTool(Tool t)
 {
+    cancelDrag();
     closeInline();
     tool_ = t;
     clicks_.clear();
@@ -70,7 +73,8 @@ QString SketchTools::prompt() const
     const size_t n = clicks_.size();
     switch (tool_) {
     case Tool::Select:
-        return "Cliquez pour sélectionner (Ctrl : ajouter), tirez un cadre, double-cliquez une cote pour changer sa valeur.";
+        return "Cliquez pour sélectionner (Ctrl : ajouter) ; tirez un cadre, ou le mécanisme par un point ; "
+               "double-cliquez une cote pour sa valeur.";
     case Tool::Point: return "Point : cliquez où le placer (Maj : sans accrochage). Échap : fin.";
     case Tool::Line:
     case Tool::Construction:
@@ -109,6 +113,7 @@ Snap SketchTools::snapAt(QPointF device, Qt::KeyboardModifiers m, const QTransfo
 
 void SketchTools::report(const Editor& e, bool ok)
 {
+    if (ok) doc_->edited();
     if (!ok && !e.message().isEmpty()) emit refused(e.message());
     else if (!e.message().isEmpty()) emit status(e.message());
     emit changed();
@@ -120,10 +125,11 @@ bool SketchTools::press(QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m, 
     if (b != Qt::LeftButton) return false;
     closeInline();
     if (tool_ != Tool::Select && locked()) {
-        emit refused("Le dessin ne peut pas être modifié pendant l'animation ou le calcul.");
+        emit refused(kLocked);
         return true;
     }
     const QPointF p = toSketch(at, t);
+    grab_ = {};
     switch (tool_) {
     case Tool::Select: {
         // The entity under the cursor first, then a relation's glyph beside it.
@@ -140,6 +146,12 @@ bool SketchTools::press(QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m, 
             if (!(m & Qt::ControlModifier)) doc_->clearSelection();
         } else {
             doc_->select(hit, m & Qt::ControlModifier);
+            // A point or a line of the edited sketch, dragged, moves the mechanism: the one
+            // under a marker's or a dimension's text too (the click selected the text).
+            const bool text = hit.type == host::selNote || hit.type == host::selDimension;
+            const Selected g = text ? hitTest(*doc_, t, at, false) : hit;
+            const bool movable = g.type == host::selSketchPoint || g.type == host::selSketchSegment;
+            if (movable && g.view == doc_->editedView() && !(m & Qt::ControlModifier)) grab_ = g, grabAt_ = at;
         }
         emit changed();
         view_->update();
@@ -218,6 +230,29 @@ bool SketchTools::press(QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m, 
 
 bool SketchTools::move(QPointF at, Qt::KeyboardModifiers m, const QTransform& t)
 {
+    if (drag_) {
+        if (drag_->dragTo(toSketch(at, t))) doc_->edited();
+        return true;
+    }
+    if (grab_.serial) {
+        // Moved as far as the desktop's drags start: a drag, not a click.
+        if (QLineF(grabAt_, at).length() < QApplication::startDragDistance()) return true;
+        const Selected g = std::exchange(grab_, {});
+        if (locked()) {
+            emit refused(kLocked);
+            return true;
+        }
+        // Grabbed where the press was, so that what was under the pointer stays under it.
+        auto e = std::make_unique<Editor>(*doc_);
+        if (!e->beginDrag(g.serial, toSketch(grabAt_, t))) return true;  // a circle, an arc: only selected
+        drag_ = std::move(e);
+        doc_->select(g, false);  // what moves, rather than a text above it
+        emit changed();
+        view_->setCursor(Qt::ClosedHandCursor);
+        emit status("Glissez pour déplacer le mécanisme ; Échap annule.");
+        if (drag_->dragTo(toSketch(at, t))) doc_->edited();
+        return true;
+    }
     if (banding_) {
         bandTo_ = at;
         view_->update();
@@ -234,6 +269,14 @@ bool SketchTools::move(QPointF at, Qt::KeyboardModifiers m, const QTransform& t)
 
 bool SketchTools::release(QPointF at, const QTransform& t)
 {
+    grab_ = {};
+    if (drag_) {
+        const std::unique_ptr<Editor> e = std::move(drag_);
+        const bool moved = e->endDrag();
+        endDragLook();
+        if (moved) emit changed();  // the undo step's label
+        return true;
+    }
     if (!banding_) return false;
     banding_ = false;
     const QRectF band = QRectF(bandFrom_, at).normalized();
@@ -289,9 +332,32 @@ bool SketchTools::doubleClick(QPointF at, const QTransform& t)
     return false;
 }
 
+void SketchTools::cancelDrag()
+{
+    grab_ = {};
+    if (!drag_) return;
+    const std::unique_ptr<Editor> e = std::move(drag_);
+    e->cancelDrag();
+    endDragLook();
+    doc_->edited();
+    emit changed();
+    view_->update();
+}
+
+void SketchTools::endDragLook()
+{
+    view_->setCursor(tool_ == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
+    emit status({});
+    emit promptChanged();
+}
+
 bool SketchTools::key(int k)
 {
     if (k != Qt::Key_Escape) return false;
+    if (drag_) {  // only the drag is undone: the selection and the tool stay
+        cancelDrag();
+        return true;
+    }
     if (inline_) {
         closeInline(true);
         return true;
@@ -339,6 +405,7 @@ void SketchTools::placeDimension(QPointF at, const QTransform& t)
     inlineCancel_ = [this] {
         Editor undo = editor();
         undo.undo();
+        doc_->edited();
         emit changed();
         view_->update();
     };
@@ -349,7 +416,7 @@ void SketchTools::editDimension(std::uint64_t serial, const QTransform& t)
     const Located* l = doc_->find(serial);
     if (!l || !l->dimension()) return;
     if (locked()) {
-        emit refused("Le dessin ne peut pas être modifié pendant l'animation ou le calcul.");
+        emit refused(kLocked);
         return;
     }
     const Dimension& d = *l->dimension();
@@ -505,8 +572,8 @@ void SketchTools::paint(QPainter& p, const QTransform& t)
         p.drawRoundedRect(g.rect, 2, 2);
         p.drawText(g.rect, Qt::AlignCenter, relationGlyph(g.type));
     }
-    // The points of the edited sketch that can still move.
-    updateFreedom();
+    // The points of the edited sketch that can still move (a drag changes none of them).
+    if (!drag_) updateFreedom();
     p.setPen(QPen(kMovable, 1.2));
     p.setBrush(Qt::NoBrush);
     for (const QString& id : movable_)

@@ -41,6 +41,11 @@ public:
     // Editing refused while the program plays or runs the mechanism.
     void setLocked(std::function<bool()> locked) { locked_ = std::move(locked); }
     bool locked() const { return locked_ && locked_(); }
+    // The mechanism moved by hand: a point or a line pressed with the selection tool and
+    // dragged beyond a few pixels follows the pointer; released, one undo step; Escape
+    // puts it back.
+    bool dragging() const { return drag_ != nullptr; }
+    void cancelDrag();
 
     // Mouse and keys, in device pixels with the view's sheet transform. True when used.
     bool press(QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m, const QTransform& t);
@@ -100,6 +105,12 @@ private:
     Snap cursorSnap_;
     bool cursorKnown_ = false;
     bool free_ = false;       // the modifier that draws without snapping is held
+    // A point or a line pressed with the selection tool (device pixels where), and the
+    // drag it became once the pointer went far enough.
+    Selected grab_;
+    QPointF grabAt_;
+    std::unique_ptr<Editor> drag_;
+    void endDragLook();
     // Rubber band, in device pixels.
     bool banding_ = false;
     QPointF bandFrom_, bandTo_;

@@ -1,7 +1,7 @@
 // The response of the sketch editor to one edit on the largest drawing of the corpus and
 // the examples: the edit solved, the degrees of freedom and the movable points worked out
 // again (the status bar and the overlay), and the sheet painted at the window's size.
-// Goal: under 16 ms an edit.
+// Goal: under 16 ms an edit, under 8 ms a drag step.
 #include "drawing_file.h"
 #include "editor.h"
 #include "render.h"
@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -90,10 +91,40 @@ void AddARelation(benchmark::State& state)
     state.SetLabel(QFileInfo(largestDrawing()).fileName().toStdString());
 }
 
+// One step of a drag, as the window takes it at each mouse move: the mechanism solved to the
+// pointer, the sheet painted. The pointer goes round a small circle about a point that can
+// move. Goal: under 8 ms a step.
+void DragAStep(benchmark::State& state)
+{
+    auto doc = open();
+    if (!doc) return state.SkipWithError("no drawing");
+    Editor e(*doc);
+    QImage image(1000, 700, QImage::Format_RGB32);
+    const std::vector<QString> movable = e.movablePoints();
+    std::uint64_t point = 0;
+    QPointF at;
+    for (const auto& p : doc->model().sheet.points)
+        if (!point && std::find(movable.begin(), movable.end(), p.id) != movable.end())
+            point = p.serial, at = QPointF(p.x, p.y);
+    if (!point || !e.beginDrag(point, at)) return state.SkipWithError("no point to drag");
+    int k = 0;
+    long moved = 0;
+    for (auto _ : state) {
+        const double a = 0.2 * k++;
+        moved += e.dragTo(at + 3 * QPointF(std::cos(a), std::sin(a)));
+        QPainter p(&image);
+        paintSheet(p, e.document(), sheetTransform(QRectF(0, 0, 420, 297), QRectF(image.rect())));
+    }
+    e.endDrag();
+    state.counters["moved"] = double(moved) / std::max(1, k);
+    state.SetLabel(QFileInfo(largestDrawing()).fileName().toStdString());
+}
+
 } // namespace
 
 BENCHMARK(ChangeADimensionValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddARelation)->Unit(benchmark::kMillisecond);
+BENCHMARK(DragAStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

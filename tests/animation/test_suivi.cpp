@@ -99,10 +99,6 @@ TEST_F(Suivi, ADragIsFollowedLive)
         EXPECT_EQ(form->ValSel->text(), app::texteNombre(etat.CotePilote->Value()));
     }
     ASSERT_TRUE(vue->tools().dragging());
-    if (std::abs(etat.CotePilote->Value() - 30) < 1e-9) {
-        QTest::mouseRelease(vue, Qt::LeftButton, {}, manivelle(120));
-        GTEST_SKIP() << "the solver does not drag yet";
-    }
     EXPECT_EQ(vus.removeDuplicates(), 0) << vus.join(" ").toStdString();
     EXPECT_NEAR(etat.CotePilote->Value(), 120, 1);
     QTest::mouseRelease(vue, Qt::LeftButton, {}, manivelle(120));

@@ -296,6 +296,17 @@ TEST_F(Motion, CancelledDragPutsEverythingBack)
         ASSERT_TRUE(ed->undo());
         EXPECT_FALSE(ed->canUndo());
         EXPECT_EQ(saved(), before);
+
+        // Saved in the middle of a drag, then cancelled: the file holds the dragged drawing,
+        // the window the one from before: changed.
+        ASSERT_TRUE(ed->beginDrag(ed->serialOf(c.grabbed), c.grabAt));
+        ed->dragTo(c.pointer.back());
+        const QByteArray midway = saved();
+        EXPECT_FALSE(d->modified());
+        ed->cancelDrag();
+        EXPECT_TRUE(d->modified());
+        EXPECT_FALSE(d->history().atClean());
+        EXPECT_NE(saved(), midway);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawing.toStdString());

@@ -341,8 +341,7 @@ TEST_F(Drag, TheCrankFollowsThePointerAndEscapePutsItBack)
     // A, pressed under its marker's text: A selected, not the marker.
     ASSERT_EQ(doc->selection().size(), 1u);
     EXPECT_EQ(doc->selection()[0].type, host::selSketchPoint);
-    if (coordinates(host->ActiveDoc()) == before)
-        GTEST_SKIP() << "the solver does not drag yet: the window reached the drag commands only";
+    EXPECT_NE(coordinates(host->ActiveDoc()), before);
 
     // A half-pixel of the pointer is a fraction of a millimetre here: within a degree.
     EXPECT_NEAR(theta(), 150, 1);

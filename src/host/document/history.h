@@ -49,6 +49,8 @@ public:
     // The drawing was saved (or opened) as it stands now.
     void markClean() { clean_ = at_; }
     bool atClean() const { return clean_ == at_; }
+    // What was saved is no step of the stack (saved in the middle of a drag then cancelled).
+    void markLost() { clean_ = -1; }
     void clear()
     {
         steps_.clear();

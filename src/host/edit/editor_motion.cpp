@@ -81,8 +81,12 @@ void Editor::cancelDrag()
     Drag d = std::move(*drag_);
     drag_.reset();
     if (!d.moved) return;
+    // Saved during the drag, the file holds where the drag had taken the drawing: put back
+    // as it was, the drawing differs from its file.
+    const bool savedMoved = !doc_.modified();
     doc_.restore(d.before);
-    doc_.setModified(d.wasModified, false);
+    doc_.setModified(d.wasModified || savedMoved, false);
+    if (savedMoved) doc_.history().markLost();
     doc_.touch();
     doc_.redraw();
 }

@@ -62,6 +62,25 @@ struct Motion : HostFixture {
         d = host->internal(doc);
         ed.emplace(*d);
     }
+    // Each case's drawing loaded, checked, closed.
+    template <class Cases, class Check>
+    void eachDrawing(const Cases& cases, const Check& check)
+    {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.drawing.toStdString());
+            load(c.drawing);
+            check(c);
+            host->close(doc);
+        }
+    }
+    // The change was one undo step: undone, the drawing is the saved one byte for byte.
+    void undoneToSaved(const QByteArray& before)
+    {
+        EXPECT_TRUE(d->modified());
+        ASSERT_TRUE(ed->undo());
+        EXPECT_FALSE(ed->canUndo());
+        EXPECT_EQ(saved(), before);
+    }
     // The drawing as the host writes it.
     QByteArray saved()
     {
@@ -129,17 +148,9 @@ TEST_F(Motion, InvertTakesTheOtherAssemblyInOneUndoStep)
         placed(-1);
         EXPECT_LT(angleGap(value(c.input), input), 1e-9);
         for (const auto& [name, v] : driving()) EXPECT_NEAR(v, lengths.at(name), 1e-12) << name.toStdString();
-        EXPECT_TRUE(d->modified());
-        ASSERT_TRUE(ed->undo());
-        EXPECT_FALSE(ed->canUndo());
-        EXPECT_EQ(saved(), before);
+        undoneToSaved(before);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.drawing.toStdString());
-        load(c.drawing);
-        check(c);
-        host->close(doc);
-    }
+    eachDrawing(cases, check);
 }
 
 // A part that has only one assembly: a fixed pivot, the crank's tip placed by its angle.
@@ -204,17 +215,9 @@ TEST_F(Motion, TheCrankFollowsThePointerRoundAndTheDragIsOneUndoStep)
             if (!ok) return;  // one step told is enough
         }
         EXPECT_TRUE(ed->endDrag());
-        EXPECT_TRUE(d->modified());
-        ASSERT_TRUE(ed->undo());
-        EXPECT_FALSE(ed->canUndo());
-        EXPECT_EQ(saved(), before);
+        undoneToSaved(before);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.drawing.toStdString());
-        load(c.drawing);
-        check(c);
-        host->close(doc);
-    }
+    eachDrawing(cases, check);
 }
 
 // The double rocker's input (50, coupler 90, output 30, ground 100) dragged past each of
@@ -291,11 +294,8 @@ TEST_F(Motion, CancelledDragPutsEverythingBack)
         ASSERT_TRUE(ed->endDrag());
         const auto changed = coordinates(doc);
         dragAndCancel();
-        EXPECT_TRUE(d->modified());
         EXPECT_EQ(coordinates(doc), changed);
-        ASSERT_TRUE(ed->undo());
-        EXPECT_FALSE(ed->canUndo());
-        EXPECT_EQ(saved(), before);
+        undoneToSaved(before);
 
         // Saved in the middle of a drag, then cancelled: the file holds the dragged drawing,
         // the window the one from before: changed.
@@ -308,12 +308,7 @@ TEST_F(Motion, CancelledDragPutsEverythingBack)
         EXPECT_FALSE(d->history().atClean());
         EXPECT_NE(saved(), midway);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.drawing.toStdString());
-        load(c.drawing);
-        check(c);
-        host->close(doc);
-    }
+    eachDrawing(cases, check);
 }
 
 } // namespace

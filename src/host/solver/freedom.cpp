@@ -8,6 +8,29 @@
 
 namespace drawing {
 
+void involved(const Constraint& c, const SketchIndex& ix, std::vector<int>& out)
+{
+    auto point = [&](int p) {
+        if (p >= 0) out.push_back(2 * p), out.push_back(2 * p + 1);
+    };
+    auto round = [&](int r) {
+        if (r < 0) return;
+        const Round& rd = ix.rounds()[r];
+        point(rd.centre);
+        if (rd.radiusParam >= 0) out.push_back(rd.radiusParam);
+        point(rd.start);
+        point(rd.end);
+    };
+    point(c.p);
+    point(c.q);
+    point(c.l1.a);
+    point(c.l1.b);
+    point(c.l2.a);
+    point(c.l2.b);
+    round(c.r1);
+    round(c.r2);
+}
+
 void jacobian(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x,
               const std::vector<int>& col, int n, Eigen::MatrixXd& J, Eigen::VectorXd& r,
               std::vector<int>* owner)

@@ -1,4 +1,5 @@
-// The sketch's equations linearised over a chosen set of parameters.
+// The sketch's equations linearised over a chosen set of parameters, and the parameters
+// each of them speaks of.
 #pragma once
 
 #include "constraints.h"
@@ -14,5 +15,8 @@ namespace drawing {
 void jacobian(const SketchIndex& ix, const std::vector<Constraint>& cons, const double* x,
               const std::vector<int>& col, int n, Eigen::MatrixXd& J, Eigen::VectorXd& r,
               std::vector<int>* owner = nullptr);
+
+// Appends the parameters the constraint depends on (a point's two, a circle's radius).
+void involved(const Constraint& c, const SketchIndex& ix, std::vector<int>& out);
 
 } // namespace drawing

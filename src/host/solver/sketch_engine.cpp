@@ -3,6 +3,7 @@
 
 #include "decompose.h"
 #include "freedom.h"
+#include "jacobian.h"
 
 #include <Eigen/Dense>
 
@@ -44,29 +45,6 @@ std::vector<Constraint> scaled(std::vector<Constraint> cons, double k)
     for (auto& c : cons)
         if (c.type == CType::PtPtDistance || c.type == CType::PtLineDistance || c.type == CType::Radius) c.value *= k;
     return cons;
-}
-
-void involved(const Constraint& c, const SketchIndex& ix, std::vector<int>& out)
-{
-    auto point = [&](int p) {
-        if (p >= 0) out.push_back(2 * p), out.push_back(2 * p + 1);
-    };
-    auto round = [&](int r) {
-        if (r < 0) return;
-        const Round& rd = ix.rounds()[r];
-        point(rd.centre);
-        if (rd.radiusParam >= 0) out.push_back(rd.radiusParam);
-        point(rd.start);
-        point(rd.end);
-    };
-    point(c.p);
-    point(c.q);
-    point(c.l1.a);
-    point(c.l1.b);
-    point(c.l2.a);
-    point(c.l2.b);
-    round(c.r1);
-    round(c.r2);
 }
 
 double wrap360(double a)

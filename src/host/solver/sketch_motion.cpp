@@ -23,30 +23,6 @@ constexpr int kShrinks = 10;            // a refused step is halved this many ti
 constexpr int kCorrections = 12;        // Gauss-Newton iterations back onto the relations
 constexpr int kInversionStarts = 48;    // scattered starts when the mirror starts miss
 
-// The parameters the constraints speak of.
-void involved(const Constraint& c, const SketchIndex& ix, std::vector<int>& out)
-{
-    auto point = [&](int p) {
-        if (p >= 0) out.push_back(2 * p), out.push_back(2 * p + 1);
-    };
-    auto round = [&](int r) {
-        if (r < 0) return;
-        const Round& rd = ix.rounds()[r];
-        point(rd.centre);
-        if (rd.radiusParam >= 0) out.push_back(rd.radiusParam);
-        point(rd.start);
-        point(rd.end);
-    };
-    point(c.p);
-    point(c.q);
-    point(c.l1.a);
-    point(c.l1.b);
-    point(c.l2.a);
-    point(c.l2.b);
-    round(c.r1);
-    round(c.r2);
-}
-
 // The size of what the parameters place: the diagonal of their points' box (at least 1 mm).
 double sizeOf(const std::vector<int>& params, const std::vector<double>& x)
 {

@@ -153,6 +153,50 @@ TEST_F(Motion, InvertTakesTheOtherAssemblyInOneUndoStep)
     eachDrawing(cases, check);
 }
 
+// What is built on the part turned over goes with it: the example's velocity construction
+// (the slider's velocity found from the crank tip's along the rod) gives the slider's
+// velocity of the other assembly.
+TEST_F(Motion, InvertCarriesTheConstructionsBuiltOnThePart)
+{
+    load(example("bielle-manivelle.drw"));
+    auto velocity = [&] {  // the slider's drawn velocity, 25 mm at the crank's tip
+        const QPointF A = at("A"), u = (at("B") - A) / 225;
+        const QPointF vA = 25 * QPointF(-std::sin(pi / 6), std::cos(pi / 6));
+        return std::abs((vA.x() * u.x() + vA.y() * u.y()) / u.x());
+    };
+    EXPECT_NEAR(value("VB"), velocity(), 1e-9);
+    ASSERT_TRUE(ed->invert(ed->serialOf("B"))) << ed->message().toStdString();
+    EXPECT_LT(at("B").x(), at("A").x());
+    EXPECT_NEAR(value("VB"), velocity(), 1e-9);
+}
+
+// What nothing holds goes where the pointer goes, however far in one move: a free point,
+// and a wheel's point turned round its centre (the rolling mechanisms' drawing).
+TEST_F(Motion, FreeGeometryFollowsThePointerAllTheWay)
+{
+    load(example("bielle-manivelle.drw"));
+    const std::uint64_t free = ed->addPoint({60, 60});
+    ASSERT_TRUE(free);
+    ASSERT_TRUE(ed->beginDrag(free, {60, 60}));
+    for (double x : {68.0, 76.0, 84.0, 92.0, 100.0}) ASSERT_TRUE(ed->dragTo({x, 60}));
+    EXPECT_TRUE(ed->endDrag());
+    EXPECT_LT(gap(at(ed->idOf(free)), QPointF(100, 60)), 1e-9);
+    host->close(doc);
+
+    load(corpus("roulement.drw"));
+    const QPointF C1(80, 200);
+    const double r = std::hypot(at("P1").x() - C1.x(), at("P1").y() - C1.y());
+    ASSERT_TRUE(grab("P1"));
+    const double start = std::atan2(at("P1").y() - C1.y(), at("P1").x() - C1.x()) * 180 / pi;
+    for (double a = start + 10; a <= start + 250; a += 10) {
+        const QPointF pointer = polar(C1, r + 5, a);
+        ed->dragTo(pointer);
+        const QPointF p = at("P1");
+        EXPECT_LT(angleGap(std::atan2(p.y() - C1.y(), p.x() - C1.x()) * 180 / pi, a), 0.01) << "pointer at " << a;
+    }
+    ed->cancelDrag();
+}
+
 // A part that has only one assembly: a fixed pivot, the crank's tip placed by its angle.
 TEST_F(Motion, InvertIsRefusedWhereThereIsNoOtherAssembly)
 {

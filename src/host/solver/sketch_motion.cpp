@@ -15,6 +15,7 @@ namespace drawing {
 namespace {
 
 constexpr double kHolds = 1e-9;         // mm: an equation that holds
+constexpr double kPolished = 1e-12;     // mm: nothing more to gain
 constexpr double kRank = 1e-9;          // relative pivot below which a motion is not one
 constexpr int kDragSteps = 60;          // steps toward one pointer position at most
 constexpr double kDragStride = 0.02;    // longest step: this part of the moving part's size
@@ -43,18 +44,21 @@ bool backOnto(const SketchIndex& ix, const std::vector<Constraint>& cons, const 
     Eigen::MatrixXd J;
     Eigen::VectorXd r;
     jacobian(ix, cons, x.data(), col, n, J, r);
-    for (int it = 0; it < kCorrections; ++it) {
-        const double worst = r.size() ? r.cwiseAbs().maxCoeff() : 0.0;
-        if (!std::isfinite(worst)) return false;
-        if (worst <= kHolds) return true;
+    // Polished while it gains: what is left when the drag stops stays in the drawing.
+    double worst = r.size() ? r.cwiseAbs().maxCoeff() : 0.0;
+    for (int it = 0; it < kCorrections && worst > kPolished; ++it) {
         Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> cod(J);
         cod.setThreshold(kRank);
         const Eigen::VectorXd step = cod.solve(-r);
         if (!step.allFinite()) return false;
         for (int i = 0; i < n; ++i) x[params[i]] += step[i];
         jacobian(ix, cons, x.data(), col, n, J, r);
+        const double now = r.size() ? r.cwiseAbs().maxCoeff() : 0.0;
+        if (!std::isfinite(now)) return false;
+        if (!(now < worst) && now <= kHolds) break;
+        worst = now;
     }
-    return r.size() == 0 || r.cwiseAbs().maxCoeff() <= kHolds;
+    return worst <= kHolds;
 }
 
 // An orthonormal basis of the motions the constraints allow at x (columns over `params`).
@@ -117,7 +121,11 @@ bool SketchEngine::drag(const Handle& h, double tx, double ty)
         g << gx, gy;
         return g;
     };
-    const double size = sizeOf(comp, x);
+    // Steps measured on the whole sketch: a part alone (a free point) has no size of its own.
+    std::vector<int> everything;
+    for (const auto& pt : sk_.points)
+        if (const int i = ix.pointIndex(pt.id); i >= 0) everything.insert(everything.end(), {2 * i, 2 * i + 1});
+    const double size = std::max(sizeOf(comp, x), sizeOf(everything, x));
     const double stride = kDragStride * size;
 
     bool moved = false;
@@ -268,13 +276,58 @@ bool SketchEngine::invert(int point)
         if (gap < bestGap) bestGap = gap, best = std::move(s);
     }
     if (best.empty()) return false;
-    // The parts that hang from it follow, each on its own assembly where it still has it
-    // (a rigid triangle on the rod), else where the solve from where they were leads (a
-    // construction that has one place only).
+    // The parts that hang from it follow it: each from where it was, carried by the turn
+    // and shift (no mirror) that best takes the points it hangs from to where they went,
+    // so that a rigid triangle on the rod keeps its shape and a construction drawn on the
+    // rod goes with it; failing that, from where it was, on its own assembly, then on any.
+    std::vector<bool> radius(ix.paramCount(), false);
+    for (const Round& rd : ix.rounds())
+        if (rd.radiusParam >= 0) radius[rd.radiusParam] = true;
     for (size_t b = at + 1; b < p.blocks.size(); ++b) {
         const Block& later = p.blocks[b];
-        int sign = signs[b];
+        std::vector<int> mine, hangs;
+        for (int u : later.unknowns)
+            if (!radius[u]) mine.push_back(u / 2);
+        unique(mine);
+        for (int k : later.constraints) {
+            ps.clear();
+            involved(cons[k], ix, ps);
+            for (int q : ps)
+                if (!radius[q] && q % 2 == 0 && !std::binary_search(mine.begin(), mine.end(), q / 2))
+                    hangs.push_back(q / 2);
+        }
+        unique(hangs);
+        std::vector<double> start = best;
+        if (!hangs.empty()) {
+            Eigen::Vector2d from(0, 0), to(0, 0);
+            for (int q : hangs) {
+                from += Eigen::Vector2d(x[2 * q], x[2 * q + 1]);
+                to += Eigen::Vector2d(best[2 * q], best[2 * q + 1]);
+            }
+            from /= double(hangs.size());
+            to /= double(hangs.size());
+            double dot = 0, cross = 0;
+            for (int q : hangs) {
+                const Eigen::Vector2d a = Eigen::Vector2d(x[2 * q], x[2 * q + 1]) - from;
+                const Eigen::Vector2d c = Eigen::Vector2d(best[2 * q], best[2 * q + 1]) - to;
+                dot += a.dot(c);
+                cross += a.x() * c.y() - a.y() * c.x();
+            }
+            const double turn = hangs.size() > 1 ? std::atan2(cross, dot) : 0;
+            const double cs = std::cos(turn), sn = std::sin(turn);
+            for (int q : mine) {
+                const double ax = x[2 * q] - from.x(), ay = x[2 * q + 1] - from.y();
+                start[2 * q] = to.x() + cs * ax - sn * ay;
+                start[2 * q + 1] = to.y() + sn * ax + cs * ay;
+            }
+        }
+        int sign = 0;
+        if (newton_.solve(ix, cons, later.constraints, later.unknowns, start, kHolds, &sign)) {
+            best = std::move(start);
+            continue;
+        }
         const std::vector<double> keep = best;
+        sign = signs[b];
         if (newton_.solve(ix, cons, later.constraints, later.unknowns, best, kHolds, &sign)) continue;
         best = keep;
         sign = 0;

@@ -384,9 +384,12 @@ TEST_F(Drag, ClickBandAndLock)
     if (HasFatalFailure()) return;
     const std::vector<double> before = coordinates(host->ActiveDoc());
     const QString undoBefore = undoText();
-    QTest::mouseClick(view, Qt::LeftButton, {}, crank(30) + QPoint(-2, 2));  // beside its marker's text
-    ASSERT_EQ(doc->selection().size(), 1u);
-    EXPECT_EQ(doc->selection()[0].type, host::selSketchPoint);
+    // Right on A, under its marker's text, and beside it: the point either way.
+    for (const QPoint off : {QPoint(0, 0), QPoint(-2, 2)}) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, crank(30) + off);
+        ASSERT_EQ(doc->selection().size(), 1u);
+        EXPECT_EQ(doc->selection()[0].type, host::selSketchPoint);
+    }
     EXPECT_EQ(coordinates(host->ActiveDoc()), before);
     EXPECT_EQ(undoText(), undoBefore);
 

@@ -335,10 +335,17 @@ Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at, bool texts)
                 textRect(t.map(d.at), dimensionText(d, e.value(d)), textFont(d.font, scale), scale)
                     .adjusted(-2, -2, 2, 2).contains(at))
                 return {host::selDimension, d.serial, v};
-        for (const auto& n : sk.notes)
-            if (layerVisible(n.layer) &&
-                textRect(t.map(n.at), n.text, textFont({}, scale), scale).adjusted(-2, -2, 2, 2).contains(at))
-                return {host::selNote, n.serial, v};
+        for (const auto& n : sk.notes) {
+            if (!layerVisible(n.layer) ||
+                !textRect(t.map(n.at), n.text, textFont({}, scale), scale).adjusted(-2, -2, 2, 2).contains(at))
+                continue;
+            // A point's marker sits on it: right on the point, the point is what is meant.
+            if (const int i = e.index().pointIndex(n.attachedTo); i >= 0) {
+                const QPointF d = at - t.map(doc.sketchToSheet(v, {e.params()[2 * i], e.params()[2 * i + 1]}));
+                if (std::hypot(d.x(), d.y()) <= kNear) continue;
+            }
+            return {host::selNote, n.serial, v};
+        }
     }
     Selected best;
     double bestDist = kNear + 1;

@@ -578,6 +578,13 @@ bool SketchEngine::write(Dimension& d, double value)
         motion.reset();
         motion.push(x, from);
     }
+    // Refused: nothing was stored, and what was known of the assemblies and the motion is
+    // worked out again at the next write.
+    auto refuse = [&] {
+        plan.assembliesAt = -1;
+        motion.reset();
+        return false;
+    };
     // Many turns at once: one turn, taken step by step, shows that the mechanism turns
     // whole (it comes back where it was); the others are the same positions again.
     if (d.kind == DimKind::Angular && std::abs(value - from) > 360) {
@@ -585,20 +592,12 @@ bool SketchEngine::write(Dimension& d, double value)
         double at = from;
         for (int i = 1; i <= 24; ++i) {
             const double next = from + sens * 15 * i;
-            if (!reach(plan, cons, x, at, next, 0)) {
-                plan.assembliesAt = -1;
-                motion.reset();
-                return false;
-            }
+            if (!reach(plan, cons, x, at, next, 0)) return refuse();
             at = next;
         }
         from += sens * 360 * std::floor(std::abs(value - from) / 360);
         // So many turns that a double cannot tell the last one: no position to reach.
-        if (!(std::abs(value - from) <= 360)) {
-            plan.assembliesAt = -1;
-            motion.reset();
-            return false;
-        }
+        if (!(std::abs(value - from) <= 360)) return refuse();
         // The same position, a whole number of turns on.
         motion.t0 += from - at;
         motion.t1 += from - at;
@@ -608,11 +607,7 @@ bool SketchEngine::write(Dimension& d, double value)
     double at = from;
     for (int i = 1; i <= steps; ++i) {
         const double next = i == steps ? value : from + (value - from) * i / steps;
-        if (!reach(plan, cons, x, at, next, 0)) {
-            plan.assembliesAt = -1;
-            motion.reset();
-            return false;  // nothing was stored
-        }
+        if (!reach(plan, cons, x, at, next, 0)) return refuse();
         at = next;
     }
     ix.store(sk_, x);

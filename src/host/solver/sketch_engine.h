@@ -14,7 +14,6 @@
 #include <QStringList>
 
 #include <algorithm>
-
 #include <map>
 #include <memory>
 #include <string>

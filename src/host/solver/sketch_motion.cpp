@@ -24,16 +24,46 @@ constexpr int kShrinks = 10;            // a refused step is halved this many ti
 constexpr int kCorrections = 12;        // Gauss-Newton iterations back onto the relations
 constexpr int kInversionStarts = 48;    // scattered starts when the mirror starts miss
 
-// The size of what the parameters place: the diagonal of their points' box (at least 1 mm).
-double sizeOf(const std::vector<int>& params, const std::vector<double>& x)
+// The size of what the points span: the diagonal of their box (at least 1 mm).
+double extent(const std::vector<int>& points, const std::vector<double>& x)
 {
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (int p : params) {
-        lo[p % 2] = std::min(lo[p % 2], x[p]);
-        hi[p % 2] = std::max(hi[p % 2], x[p]);
-    }
+    for (int q : points)
+        for (int axis = 0; axis < 2; ++axis) {
+            lo[axis] = std::min(lo[axis], x[2 * q + axis]);
+            hi[axis] = std::max(hi[axis], x[2 * q + axis]);
+        }
     const double w = hi[0] >= lo[0] ? hi[0] - lo[0] : 0, h = hi[1] >= lo[1] ? hi[1] - lo[1] : 0;
     return std::max(1.0, std::hypot(w, h));
+}
+
+void unique(std::vector<int>& v)
+{
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+// The points a block places, and the points its equations hang from (radii left out).
+struct BlockPoints {
+    std::vector<int> own, hangs;
+};
+BlockPoints pointsOf(const SketchIndex& ix, const std::vector<Constraint>& cons, const Block& block,
+                     const std::vector<bool>& radius)
+{
+    BlockPoints out;
+    for (int u : block.unknowns)
+        if (!radius[u]) out.own.push_back(u / 2);
+    unique(out.own);
+    std::vector<int> ps;
+    for (int k : block.constraints) {
+        ps.clear();
+        involved(cons[k], ix, ps);
+        for (int q : ps)
+            if (!radius[q] && q % 2 == 0 && !std::binary_search(out.own.begin(), out.own.end(), q / 2))
+                out.hangs.push_back(q / 2);
+    }
+    unique(out.hangs);
+    return out;
 }
 
 // Brings x back onto the constraints by the least move of the columns' parameters.
@@ -124,8 +154,8 @@ bool SketchEngine::drag(const Handle& h, double tx, double ty)
     // Steps measured on the whole sketch: a part alone (a free point) has no size of its own.
     std::vector<int> everything;
     for (const auto& pt : sk_.points)
-        if (const int i = ix.pointIndex(pt.id); i >= 0) everything.insert(everything.end(), {2 * i, 2 * i + 1});
-    const double size = std::max(sizeOf(comp, x), sizeOf(everything, x));
+        if (const int i = ix.pointIndex(pt.id); i >= 0) everything.push_back(i);
+    const double size = extent(everything, x);
     const double stride = kDragStride * size;
 
     bool moved = false;
@@ -213,20 +243,12 @@ bool SketchEngine::invert(int point)
     // Starts: the block's points mirrored across the lines through the points it hangs
     // from, and across the perpendiculars to those lines through each of them; then
     // scattered ones.
-    std::vector<int> own, anchors, ps;
-    for (int u : block.unknowns) own.push_back(u / 2);
-    for (int k : block.constraints) {
-        ps.clear();
-        involved(cons[k], ix, ps);
-        for (int q : ps)
-            if (q % 2 == 0 && std::find(own.begin(), own.end(), q / 2) == own.end()) anchors.push_back(q / 2);
-    }
-    auto unique = [](std::vector<int>& v) {
-        std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end()), v.end());
-    };
-    unique(own);
-    unique(anchors);
+    std::vector<bool> radius(ix.paramCount(), false);
+    for (const Round& rd : ix.rounds())
+        if (rd.radiusParam >= 0) radius[rd.radiusParam] = true;
+    const BlockPoints placed = pointsOf(ix, cons, block, radius);
+    const std::vector<int>& own = placed.own;
+    const std::vector<int>& anchors = placed.hangs;
     std::vector<std::vector<double>> starts;
     auto mirrored = [&](Eigen::Vector2d o, Eigen::Vector2d dir) {
         if (!(dir.norm() > 1e-9)) return;
@@ -247,12 +269,9 @@ bool SketchEngine::invert(int point)
             mirrored(a, dir);
             for (int c : anchors) mirrored(pointAt(c), Eigen::Vector2d(-dir.y(), dir.x()));
         }
-    std::vector<int> moving = block.unknowns;
-    const double size = sizeOf(moving, x) + [&] {
-        std::vector<int> a;
-        for (int q : anchors) a.insert(a.end(), {2 * q, 2 * q + 1});
-        return a.empty() ? 0.0 : sizeOf(a, x);
-    }();
+    std::vector<int> spanned = own;
+    spanned.insert(spanned.end(), anchors.begin(), anchors.end());
+    const double size = extent(spanned, x);
     unsigned seed = 12345u;
     auto uniform = [&] {
         seed = seed * 1664525u + 1013904223u;
@@ -280,23 +299,9 @@ bool SketchEngine::invert(int point)
     // and shift (no mirror) that best takes the points it hangs from to where they went,
     // so that a rigid triangle on the rod keeps its shape and a construction drawn on the
     // rod goes with it; failing that, from where it was, on its own assembly, then on any.
-    std::vector<bool> radius(ix.paramCount(), false);
-    for (const Round& rd : ix.rounds())
-        if (rd.radiusParam >= 0) radius[rd.radiusParam] = true;
     for (size_t b = at + 1; b < p.blocks.size(); ++b) {
         const Block& later = p.blocks[b];
-        std::vector<int> mine, hangs;
-        for (int u : later.unknowns)
-            if (!radius[u]) mine.push_back(u / 2);
-        unique(mine);
-        for (int k : later.constraints) {
-            ps.clear();
-            involved(cons[k], ix, ps);
-            for (int q : ps)
-                if (!radius[q] && q % 2 == 0 && !std::binary_search(mine.begin(), mine.end(), q / 2))
-                    hangs.push_back(q / 2);
-        }
-        unique(hangs);
+        const auto [mine, hangs] = pointsOf(ix, cons, later, radius);
         std::vector<double> start = best;
         if (!hangs.empty()) {
             Eigen::Vector2d from(0, 0), to(0, 0);

@@ -8,6 +8,7 @@
 #include "host_window.h"
 #include "services.h"
 #include "settings_store.h"
+#include "vector_state.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) brut << QString::fromLocal8Bit(argv[i]);
     int argcQt = ligne ? 1 : argc;
     QApplication qapp(argcQt, argv);
+    drawing::clearVectorState();
     QApplication::setApplicationName("animacalc");
     QApplication::setApplicationVersion(ANIMACALC_VERSION);
     // The program speaks French: Qt's own buttons and dialogs too.

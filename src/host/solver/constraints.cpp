@@ -19,8 +19,9 @@ V dir(const LineRef& l, const double* x) { return sub(pt(l.b, x), pt(l.a, x)); }
 
 double wrapPi(double a)
 {
+    // fmod is exact and leaves anything under a turn as it is: only called past one.
     const double twoPi = 2 * std::numbers::pi;
-    a = std::fmod(a, twoPi);
+    if (!(std::abs(a) < twoPi)) a = std::fmod(a, twoPi);
     if (a > std::numbers::pi) a -= twoPi;
     if (a <= -std::numbers::pi) a += twoPi;
     return a;

@@ -1,5 +1,6 @@
 #include "sketch_engine.h"
 #include "solver.h"
+#include "vector_state.h"
 
 #include "decompose.h"
 #include "freedom.h"
@@ -555,6 +556,7 @@ bool SketchEngine::reach(const Plan& p, std::vector<Constraint>& cons, std::vect
 
 bool SketchEngine::write(Dimension& d, double value)
 {
+    clearVectorState();
     if (!d.driving || !std::isfinite(value)) return false;
     if (d.kind == DimKind::ArcLength) return false;
     if (d.kind != DimKind::Angular && !(value > 0)) return false;

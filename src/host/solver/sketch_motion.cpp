@@ -1,6 +1,7 @@
 // Moving a sketch by hand: dragging along its free motions, and a part turned over to its
 // other assembly.
 #include "sketch_engine.h"
+#include "vector_state.h"
 
 #include "freedom.h"
 #include "jacobian.h"
@@ -117,6 +118,7 @@ void SketchEngine::beginDrag()
 
 bool SketchEngine::drag(const Handle& h, double tx, double ty)
 {
+    clearVectorState();
     const SketchIndex& ix = index();
     if (h.a < 0 || !std::isfinite(tx) || !std::isfinite(ty)) return false;
     std::vector<double> x = params();

@@ -139,7 +139,9 @@ bool Calcul::lance()
         }
         avance();
         RelevePosition(e_, i);
-        RegenNotesTempo(e_, f_.SuitRep->isChecked());
+        // Markers follow their points only where they are seen: without a window, once at
+        // the end.
+        RegenNotesTempo(e_, visible && f_.SuitRep->isChecked());
     }
     suit(n, true);
     if (autreDessin()) return abandon({});

@@ -4,32 +4,76 @@
 #include <QFileInfo>
 #include "ecriture_sure.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace calculs {
 
 namespace {
 
+// Whether printing v to 15 significant digits may fall exactly half-way between two
+// neighbours: then v's exact decimal expansion has 16 digits, which only a double with few
+// significant bits can have. Such a tie is rounded away from zero by the reference
+// formatting, to even by std::to_chars.
+bool peutEtreAMiChemin(double v)
+{
+    int exposant = 0;
+    const double f = std::frexp(std::abs(v), &exposant);
+    auto m = std::uint64_t(std::ldexp(f, 53));  // v = m * 2^(exposant - 53)
+    if (m == 0) return false;
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    const int fractionnaires = 53 - exposant - zeros;  // v = m / 2^fractionnaires, m odd
+    if (fractionnaires <= 0) return std::abs(v) >= 1e15;
+    // m * 5^fractionnaires, v's digits, under 10^17.
+    return std::bit_width(m) * 0.30103 + fractionnaires * 0.69897 < 17;
+}
+
 class Ecrivain {
 public:
-    void entier(long v) { ligne(v >= 0 ? " " + QByteArray::number(v) + " " : QByteArray::number(v) + " "); }
+    void entier(long v)
+    {
+        char t[24];
+        char* p = t;
+        if (v >= 0) *p++ = ' ';
+        p = std::to_chars(p, t + sizeof t - 1, v).ptr;
+        *p++ = ' ';
+        ligne(t, p);
+    }
     // One line: a line break inside a text becomes a blank.
     void texte(QString t)
     {
         t.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
-        ligne(t.toUtf8());
+        const QByteArray u = t.toUtf8();
+        ligne(u.constData(), u.constData() + u.size());
     }
-    void drapeau(bool v) { ligne(v ? "Vrai" : "Faux"); }
+    void drapeau(bool v) { v ? ligne("Vrai") : ligne("Faux"); }
     void reelEntier(double v) { entier(std::lround(v)); }
+    // 15 significant digits, as printf's %.15g writes them.
     void reel(double v)
     {
         if (v == 0) v = 0;  // no "-0"
-        ligne(QByteArray::number(v, 'g', 15));
+        if (!std::isfinite(v) || peutEtreAMiChemin(v)) {
+            const QByteArray q = QByteArray::number(v, 'g', 15);
+            return ligne(q.constData(), q.constData() + q.size());
+        }
+        char t[32];
+        ligne(t, std::to_chars(t, t + sizeof t, v, std::chars_format::general, 15).ptr);
     }
+    void reserve(qsizetype lignes) { out.reserve(out.size() + 20 * lignes); }
     QByteArray out;
 
 private:
-    void ligne(const QByteArray& l) { out += l + "\r\n"; }
+    void ligne(const char* debut, const char* fin)
+    {
+        out.append(debut, fin - debut);
+        out.append("\r\n", 2);
+    }
+    void ligne(const char* texte) { ligne(texte, texte + std::strlen(texte)); }
 };
 
 struct Malforme {
@@ -38,14 +82,22 @@ struct Malforme {
 
 class Lecteur {
 public:
-    explicit Lecteur(const QByteArray& texte)
+    explicit Lecteur(const QByteArray& texte) : texte_(texte)
     {
-        lignes_ = texte.split('\n');
-        for (auto& l : lignes_)
+        // The lines as views into the text, without their CR.
+        const QByteArrayView tout(texte_);
+        qsizetype debut = 0;
+        while (true) {
+            const qsizetype fin = tout.indexOf('\n', debut);
+            QByteArrayView l = tout.sliced(debut, (fin < 0 ? tout.size() : fin) - debut);
             if (l.endsWith('\r')) l.chop(1);
+            lignes_.push_back(l);
+            if (fin < 0) break;
+            debut = fin + 1;
+        }
         // Blank lines after the last field (an editor's, or the one after the last CR LF)
         // are no fields: the header's counts say how many lines are read.
-        while (!lignes_.isEmpty() && lignes_.last().trimmed().isEmpty()) lignes_.removeLast();
+        while (!lignes_.empty() && lignes_.back().trimmed().isEmpty()) lignes_.pop_back();
     }
     int restantes() const { return int(lignes_.size()) - pos_; }
     int entier()
@@ -66,12 +118,13 @@ public:
     }
 
 private:
-    QByteArray suivante()
+    QByteArrayView suivante()
     {
         if (pos_ >= int(lignes_.size())) throw Malforme{pos_ + 1};
         return lignes_[pos_++];
     }
-    QList<QByteArray> lignes_;
+    QByteArray texte_;
+    std::vector<QByteArrayView> lignes_;
     int pos_ = 0;
 };
 
@@ -81,6 +134,7 @@ QByteArray texteResultats(const app::Etat& e)
 {
     Ecrivain w;
     const int n = e.NbDivCalcul;
+    w.reserve(qsizetype(n + 1) * qsizetype(e.CotesCalcul.size() + 2 * e.ReperesPoints.size() + e.ReperesPieces.size()));
     w.entier(long(e.CotesCalcul.size()));
     w.entier(long(e.ReperesPoints.size()));
     w.entier(long(e.ReperesPieces.size()));

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cmath>
+#include <iomanip>
 #include <random>
 
 #include <signal.h>
@@ -97,6 +99,40 @@ TEST(Resultats, EdgeCases)
     vrai.replace("\r\nFaux\r\n", "\r\nOui\r\n");
     ASSERT_EQ(calculs::litTexteResultats(lu, vrai, nullptr), 0);
     EXPECT_TRUE(lu.EnteteDrapeau);
+}
+
+// Every real is written as the reference formatting writes it to 15 digits, down to the
+// numbers that fall exactly half-way (rounded away from zero there), the huge, the tiny
+// and the sub-normal.
+TEST(Resultats, RealsWrittenAsTheReferenceWritesThem)
+{
+    std::vector<double> valeurs = {10.00006103515625, -10.00006103515625, 87418719413218.25, 371938554817.0625,
+                                   1354242864551205, -8918458198990145, 0.1, 1e-5, 1e-7, 123456789012345.0,
+                                   1e15, 1e16, 1e21, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                   -1e-300, 0.5, 2.25, -90, 1.0 / 3};
+    std::mt19937_64 hasard(7);
+    std::uniform_real_distribution<double> u(-1000, 1000);
+    for (int i = 0; i < 100000; ++i) {
+        valeurs.push_back(u(hasard));
+        valeurs.push_back(std::ldexp(u(hasard), int(hasard() % 200) - 100));
+        // Few significant bits: where the half-way numbers are.
+        valeurs.push_back(std::ldexp(double(hasard() % (1u << 24)), -int(hasard() % 30)));
+        valeurs.push_back(std::ldexp(double(hasard() % (1ull << 40)), -int(hasard() % 30)));
+    }
+    app::Etat e = exemple();
+    e.NbDivCalcul = int(valeurs.size()) - 1;
+    e.CotesCalcul[0].valeurs = valeurs;
+    e.ReperesPoints.clear();
+    const QList<QByteArray> lignes = calculs::texteResultats(e).split('\n');
+    const int premiere = 8 + 9;  // the header and the dimension's own fields
+    int ecarts = 0;
+    for (size_t i = 0; i < valeurs.size() && ecarts < 5; ++i) {
+        const QByteArray attendu = QByteArray::number(valeurs[i], 'g', 15) + "\r";
+        if (lignes.value(premiere + qsizetype(i)) != attendu) {
+            ++ecarts;
+            ADD_FAILURE() << std::setprecision(17) << valeurs[i] << ": " << lignes.value(premiere + qsizetype(i)).constData();
+        }
+    }
 }
 
 TEST(Resultats, CutOrMalformedFilesChangeNothing)

@@ -1,7 +1,15 @@
-// A calculation run of 3600 positions on the example slider-crank through the command
-// line, with the host's own solver and with the solver library block by block (the path
-// the host had before), in one run; medians over repetitions. The two results files are
-// compared value by value.
+// Calculation runs through the command line (start-up, file and every measure included):
+// - the example slider-crank, 3600 positions, with the host's own solver against the solver
+//   library block by block (the path the host had before), interleaved; the two results
+//   files compared value by value;
+// - what a position costs a run beyond start-up (a run of many positions less a run of
+//   one), against the same position written in-process through the host interface;
+// - the same on drawings of 16 and of 64 four-bars that all move: the cost per position
+//   should grow with the drawing, no faster.
+// Every comparison runs its contenders in turn (A, B, A, B...) and gives the median of the
+// rounds' ratios.
+#include "drawing_host.h"
+#include "quatre_barres_multiples.h"
 #include "raw_slvs.h"
 
 #include <QCoreApplication>
@@ -14,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -23,11 +32,11 @@ constexpr int kDivisions = 3600;
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Seconds for one run; the results file's text in *results.
-double run(const QString& drawing, bool reference, QByteArray* results)
+double run(const QString& drawing, const QString& cote, int divisions, bool reference, QByteArray* results = nullptr)
 {
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -35,8 +44,8 @@ double run(const QString& drawing, bool reference, QByteArray* results)
     else env.remove("ANIMACALC_SOLVEUR");
     p.setProcessEnvironment(env);
     const auto t0 = std::chrono::steady_clock::now();
-    p.start(ANIMACALC_EXE, {"calcul", drawing, "--cote", "Theta", "--ini", "0", "--fin", "360", "--div",
-                            QString::number(kDivisions)});
+    p.start(ANIMACALC_EXE, {"calcul", drawing, "--cote", cote, "--ini", "0", "--fin", "360", "--div",
+                            QString::number(divisions)});
     p.waitForFinished(-1);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (p.exitCode() != 0) {
@@ -44,8 +53,8 @@ double run(const QString& drawing, bool reference, QByteArray* results)
         std::exit(1);
     }
     QFile f(QString(drawing).replace(".drw", ".pdx"));
-    f.open(QIODevice::ReadOnly);
-    *results = f.readAll();
+    if (results && f.open(QIODevice::ReadOnly)) *results = f.readAll();
+    f.remove();  // each run starts without a results file to read
     return s;
 }
 
@@ -64,27 +73,92 @@ double largestGap(const QByteArray& a, const QByteArray& b)
     return worst;
 }
 
+// Microseconds a position costs a run beyond start-up, one figure per round.
+std::vector<double> marginal(const QString& drawing, int divisions, int rounds)
+{
+    std::vector<double> us;
+    for (int i = 0; i < rounds; ++i) {
+        const double one = run(drawing, "Theta", 1, false), many = run(drawing, "Theta", divisions, false);
+        us.push_back((many - one) * 1e6 / (divisions - 1));
+    }
+    return us;
+}
+
+// Microseconds per position written in-process through the host interface, as the
+// program's drive writes them, `positions` steps of 360 / divisions degrees.
+double inProcess(const QString& drawing, int divisions, int positions)
+{
+    auto host = drawing::DrawingHost::create();
+    auto doc = host->open(drawing);
+    host::Ptr<host::Dimension> t;
+    for (auto d = doc ? doc->GetFirstView()->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext())
+        if (d->GetDimension()->Name() == "Theta") t = d->GetDimension();
+    if (!t) return 0;
+    const double start = t->Value();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int k = 1; k <= positions; ++k) {
+        t->SetDrivenState(2);
+        t->SetSystemValue3((start + 360.0 * k / divisions) * std::numbers::pi / 180, 1, {});
+        t->SetDrivenState(1);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e6 / positions;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString drawing = tmp.filePath("bielle-manivelle.drw");
     QFile::copy(EXAMPLES_DIR "/bielle-manivelle.drw", drawing);
 
+    // The host's own solver against the library, interleaved.
     QByteArray own, reference;
-    std::vector<double> ownTimes, referenceTimes;
-    for (int i = 0; i < 7; ++i) ownTimes.push_back(run(drawing, false, &own));
-    for (int i = 0; i < 3; ++i) referenceTimes.push_back(run(drawing, true, &reference));
+    std::vector<double> ownTimes, speedUps;
+    for (int i = 0; i < 5; ++i) {
+        const double o = run(drawing, "Theta", kDivisions, false, &own);
+        const double r = run(drawing, "Theta", kDivisions, true, &reference);
+        ownTimes.push_back(o);
+        speedUps.push_back(r / o);
+    }
     const double positions = kDivisions + 1;
-    const double ownRate = positions / median(ownTimes), referenceRate = positions / median(referenceTimes);
-    std::printf("command-line run, %d positions (start-up, file and every measure included), medians:\n",
+    const double ownRate = positions / median(ownTimes);
+    std::printf("command-line run, %d positions (start-up, file and every measure included), 5 rounds:\n",
                 kDivisions + 1);
-    std::printf("  host's own solver:               %8.0f positions per second (7 runs)\n", ownRate);
-    std::printf("  solver library, block by block:  %8.0f positions per second (3 runs)\n", referenceRate);
-    std::printf("  speed-up: %.1fx; largest difference between the two results files: %.2g\n",
-                ownRate / referenceRate, largestGap(own, reference));
+    std::printf("  host's own solver: %.0f positions per second (median); %.1fx the solver library block by "
+                "block (median of the rounds' ratios)\n",
+                ownRate, median(speedUps));
+    std::printf("  largest difference between the two results files: %.2g\n", largestGap(own, reference));
+
+    // What a position costs a run, against the write alone.
+    std::vector<double> perPosition, againstWrite;
+    for (int i = 0; i < 5; ++i) {
+        const double m = marginal(drawing, kDivisions, 1)[0];
+        const double w = inProcess(drawing, kDivisions, kDivisions);
+        perPosition.push_back(m);
+        againstWrite.push_back(m / w);
+    }
+    std::printf("  a position costs the run %.2f us beyond start-up: %.2fx the write in-process (medians)\n",
+                median(perPosition), median(againstWrite));
+
+    // Growing drawings: 16 and 64 four-bars.
+    const QString seize = tmp.filePath("seize.drw"), soixanteQuatre = tmp.filePath("soixante-quatre.drw");
+    for (auto [path, n] : {std::pair{seize, 16}, {soixanteQuatre, 64}}) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(quatreBarresMultiples(n)) < 0) return 1;
+    }
+    std::vector<double> grows, us16, us64;
+    for (int i = 0; i < 5; ++i) {
+        const double a = marginal(seize, 720, 1)[0], b = marginal(soixanteQuatre, 720, 1)[0];
+        us16.push_back(a);
+        us64.push_back(b);
+        grows.push_back(b / a);
+    }
+    std::printf("  four-bars: %.1f us per position with 16, %.1f us with 64: %.2fx for 4x the drawing "
+                "(median of the rounds' ratios)\n",
+                median(us16), median(us64), median(grows));
 
     // The same positions solved directly with the library: the example's constraints as one
     // system (a tenth of the positions: it is slow), and the crank, rod and slider alone.
@@ -98,5 +172,5 @@ int main(int argc, char** argv)
                 raw(RawSliderCrank::Kind::Full, 75, 225, kDivisions / 10));
     std::printf("  raw library, crank, rod and slider alone:             %.0f positions per second\n",
                 raw(RawSliderCrank::Kind::Core, 75, 225, kDivisions));
-    return ownRate >= 10000 && ownRate >= 10 * referenceRate ? 0 : 3;
+    return ownRate >= 10000 && median(speedUps) >= 10 ? 0 : 3;
 }

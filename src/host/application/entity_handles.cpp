@@ -98,9 +98,8 @@ public:
     {
         auto l = loc();
         if (!l || id.isEmpty()) return nullptr;
-        for (const auto& p : l->sketch->points)
-            if (p.id == id) return std::make_shared<PointHandle>(doc, p.serial);
-        return nullptr;
+        const Located* p = doc->findPoint(l->view, id);
+        return p ? std::make_shared<PointHandle>(doc, p->point()->serial) : nullptr;
     }
     Ptr<SketchPoint> GetStartPoint2() override
     {

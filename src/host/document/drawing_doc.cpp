@@ -81,10 +81,14 @@ int DrawingDoc::viewIndex(const QString& name) const
 void DrawingDoc::index()
 {
     where_.clear();
+    pointIds_.clear();
     for (int v = -1; v < int(doc_.views.size()); ++v) {
         Sketch& sk = sketch(v);
-        for (size_t i = 0; i < sk.points.size(); ++i)
+        auto& ids = pointIds_[v];
+        for (size_t i = 0; i < sk.points.size(); ++i) {
             where_[sk.points[i].serial] = {&sk, v, EntityKind::Point, int(i)};
+            if (!ids.contains(sk.points[i].id)) ids.insert(sk.points[i].id, sk.points[i].serial);
+        }
         for (size_t i = 0; i < sk.segments.size(); ++i)
             where_[sk.segments[i].serial] = {&sk, v, EntityKind::Segment, int(i)};
         for (size_t i = 0; i < sk.dimensions.size(); ++i)
@@ -100,6 +104,21 @@ const Located* DrawingDoc::find(std::uint64_t serial)
     if (!indexed_) index();
     auto it = where_.find(serial);
     return it == where_.end() ? nullptr : &it->second;
+}
+
+const Located* DrawingDoc::findPoint(int view, const QString& id)
+{
+    if (!indexed_) index();
+    const auto v = pointIds_.find(view);
+    if (v == pointIds_.end()) return nullptr;
+    const auto it = v->second.constFind(id);
+    if (it == v->second.constEnd()) return nullptr;
+    const Located* l = find(it.value());
+    // A point renamed since (no edit does it) is looked for as it is now.
+    if (l && l->point() && l->point()->id == id) return l;
+    for (auto& p : sketch(view).points)
+        if (p.id == id) return find(p.serial);
+    return nullptr;
 }
 
 void DrawingDoc::structureChanged(int view)
@@ -331,7 +350,11 @@ QPointF DrawingDoc::anchor(SketchEngine& e, const QString& id, const Dimension* 
         if (auto p = pointAt(eid)) return p;
         const Segment* s = ix.segment(eid);
         if (!s) return std::nullopt;
-        if (s->kind == SegmentKind::Line) return (*pointAt(s->p1) + *pointAt(s->p2)) / 2;
+        if (s->kind == SegmentKind::Line) {
+            const auto a = pointAt(s->p1), b = pointAt(s->p2);
+            if (!a || !b) return std::nullopt;
+            return (*a + *b) / 2;
+        }
         if (s->kind == SegmentKind::Spline) return s->splinePoints.front();
         return pointAt(s->centre);
     };
@@ -346,27 +369,74 @@ QPointF DrawingDoc::anchor(SketchEngine& e, const QString& id, const Dimension* 
     return n ? sum / n : QPointF(qQNaN(), qQNaN());
 }
 
+DrawingDoc::Hanging DrawingDoc::hangingOf(const SketchIndex& ix, const QStringList& ids)
+{
+    Hanging h;
+    h.ids = ids;
+    h.resolved = true;
+    h.onPoint = ids.size() == 1 && ix.pointIndex(ids[0]) >= 0;
+    for (const auto& id : ids) {
+        if (const int i = ix.pointIndex(id); i >= 0) {
+            h.terms.push_back({i, -1});
+            continue;
+        }
+        const Segment* s = ix.segment(id);
+        if (!s) continue;
+        if (s->kind == SegmentKind::Spline) {
+            h.resolved = false;
+            continue;
+        }
+        const int a = ix.pointIndex(s->kind == SegmentKind::Line ? s->p1 : s->centre);
+        const int b = s->kind == SegmentKind::Line ? ix.pointIndex(s->p2) : -1;
+        if (a >= 0 && (s->kind != SegmentKind::Line || b >= 0)) h.terms.push_back({a, b});
+    }
+    return h;
+}
+
+// As anchor(), from what was resolved when the structure last changed.
+QPointF DrawingDoc::hung(SketchEngine& e, Hanging& h, const QString& id, const Dimension* d)
+{
+    const bool same = d ? (d->of.isEmpty() ? h.ids == d->between : h.ids.size() == 1 && h.ids[0] == d->of)
+                        : h.ids.size() == 1 && h.ids[0] == id;
+    if (!same) h = hangingOf(e.index(), d ? (d->of.isEmpty() ? d->between : QStringList{d->of}) : QStringList{id});
+    if (!h.resolved) return anchor(e, id, d);
+    const auto& x = e.params();
+    QPointF sum;
+    for (const auto& [a, b] : h.terms) {
+        const QPointF p(x[2 * a], x[2 * a + 1]);
+        sum += b < 0 ? p : (p + QPointF(x[2 * b], x[2 * b + 1])) / 2;
+    }
+    return h.terms.empty() ? QPointF(qQNaN(), qQNaN()) : sum / double(h.terms.size());
+}
+
 void DrawingDoc::rebuild()
 {
     if (doc_.type != DocType::Drawing) return;
     for (int v = -1; v < int(doc_.views.size()); ++v) {
         Sketch& sk = sketch(v);
         SketchEngine& e = engine(v);
+        Hangings& hangings = hangings_[v];
+        if (hangings.engine != &e || hangings.structure != e.structure()) hangings = {&e, e.structure(), {}, {}};
+        hangings.notes.resize(sk.notes.size());
+        hangings.dimensions.resize(sk.dimensions.size());
         // Notes attached to a point sit on it; other notes and dimension texts keep their
         // offset from what they are attached to.
-        for (auto& n : sk.notes) {
+        for (size_t k = 0; k < sk.notes.size(); ++k) {
+            Note& n = sk.notes[k];
             if (n.attachedTo.isEmpty()) continue;
-            const QPointF a = anchor(e, n.attachedTo, nullptr);
+            Hanging& h = hangings.notes[k];
+            const QPointF a = hung(e, h, n.attachedTo, nullptr);
             if (qIsNaN(a.x())) continue;
-            if (e.index().pointIndex(n.attachedTo) >= 0) {
+            if (h.onPoint) {
                 n.at = sketchToSheet(v, a);
                 continue;
             }
             auto [it, fresh] = offsets_.try_emplace(n.serial, n.at - sketchToSheet(v, a));
             n.at = sketchToSheet(v, a) + it->second;
         }
-        for (auto& d : sk.dimensions) {
-            const QPointF a = anchor(e, {}, &d);
+        for (size_t k = 0; k < sk.dimensions.size(); ++k) {
+            Dimension& d = sk.dimensions[k];
+            const QPointF a = hung(e, hangings.dimensions[k], {}, &d);
             if (qIsNaN(a.x())) continue;
             auto [it, fresh] = offsets_.try_emplace(d.serial, d.at - sketchToSheet(v, a));
             d.at = sketchToSheet(v, a) + it->second;

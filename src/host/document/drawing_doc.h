@@ -7,6 +7,7 @@
 #include "model.h"
 #include "sketch_engine.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -143,6 +144,8 @@ public:
 
     // Entities by identity; null when deleted.
     const Located* find(std::uint64_t serial);
+    // The point named id in a view's sketch (-1: the sheet's); null when there is none.
+    const Located* findPoint(int view, const QString& id);
     void structureChanged(int view);
 
     // Dimensions.
@@ -213,6 +216,21 @@ private:
     void index();
     QString newId(const char* prefix);
     QPointF anchor(SketchEngine& e, const QString& id, const Dimension* d);
+    // What a note or a dimension text hangs from, resolved once per structure to points of
+    // the sketch: each term a point, or the middle of a line (second >= 0).
+    struct Hanging {
+        QStringList ids;  // what it was resolved from
+        std::vector<std::pair<int, int>> terms;
+        bool resolved = false;  // false: looked for by name each time (a spline)
+        bool onPoint = false;
+    };
+    struct Hangings {
+        const SketchEngine* engine = nullptr;
+        long structure = -1;
+        std::vector<Hanging> notes, dimensions;
+    };
+    static Hanging hangingOf(const SketchIndex& ix, const QStringList& ids);
+    QPointF hung(SketchEngine& e, Hanging& h, const QString& id, const Dimension* d);
 
     Document doc_;
     QString path_;
@@ -223,6 +241,8 @@ private:
     std::map<int, std::unique_ptr<SketchEngine>> engines_;
     bool referenceSolver_ = false;
     std::unordered_map<std::uint64_t, Located> where_;
+    std::map<int, QHash<QString, std::uint64_t>> pointIds_;  // per view: the first point of each name
+    std::map<int, Hangings> hangings_;  // per view
     bool indexed_ = false;
     int editedView_ = -1;
     std::vector<Selected> selection_;

@@ -83,6 +83,7 @@ const std::vector<double>& SketchEngine::params()
 void SketchEngine::structureChanged()
 {
     ++version_;
+    ++structure_;
     shapes_.clear();
     ix_.reset();
     plans_.clear();

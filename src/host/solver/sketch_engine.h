@@ -42,6 +42,9 @@ public:
 
     // Entities were added or removed: forget everything worked out for the old structure.
     void structureChanged();
+    // Counts the structures the engine has had: what was resolved for one holds until it
+    // changes.
+    long structure() const { return structure_; }
     // Coordinates changed by someone else (an entity moved by hand).
     void geometryChanged()
     {
@@ -123,6 +126,7 @@ private:
     std::vector<double> x_;
     bool xValid_ = false;
     long version_ = 0;  // counts the changes of the geometry
+    long structure_ = 0;
     std::map<std::string, Plan> plans_;
     struct Shape {
         bool ok = false;

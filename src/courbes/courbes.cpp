@@ -1,6 +1,7 @@
 #include "courbes.h"
 #include "fichier_resultats.h"
 #include "form1.h"
+#include "icones.h"
 #include "modules.h"
 #include "moteur_courbes.h"
 
@@ -23,7 +24,7 @@ Courbes::Courbes(app::Form1& form) : QObject(&form), f_(form)
     bouton_ = new QToolButton(&f_);
     bouton_->setObjectName("Courbes");
     bouton_->setGeometry(f_.geometrieTwips(1140, 600, 310, 310));
-    bouton_->setIcon(QIcon(":/icones/Courbes.svg"));
+    bouton_->setIcon(app::icone("Courbes"));
     bouton_->setIconSize(QSize(app::px(310) - 4, app::px(310) - 4));
     bouton_->setAutoRaise(true);
     bouton_->setToolTip("Tracer les courbes des résultats");

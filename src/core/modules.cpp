@@ -33,18 +33,19 @@ Charge charge(const char* nom, const QString& libelle)
                              QDir::toNativeSeparators(dossiers[0]) + " » ni dans « " +
                              QDir::toNativeSeparators(dossiers[1]) + " ». Réinstallez animacalc."};
     const QString nomAffiche = "« " + QDir::toNativeSeparators(chemin) + " »";
-    // Kept loaded: its engine and the objects it makes live as long as the program.
+    // Kept loaded: its engine and the objects it makes live as long as the program. Every
+    // symbol bound now: a library it needs that lacks one is told here, not met later.
     QLibrary bibliotheque(chemin);
-    bibliotheque.setLoadHints(QLibrary::PreventUnloadHint);
+    bibliotheque.setLoadHints(QLibrary::PreventUnloadHint | QLibrary::ResolveAllSymbolsHint);
     if (!bibliotheque.load())
         return {nullptr, "Le module " + libelle + " ne peut pas être chargé : " + bibliotheque.errorString() +
                              ". Réinstallez animacalc."};
-    const auto* version = reinterpret_cast<const char*>(bibliotheque.resolve(QByteArray("animacalc_") + nom + "_version"));
-    const auto entree =
-        reinterpret_cast<void* (*)()>(bibliotheque.resolve(QByteArray("animacalc_") + QByteArray(nom)));
+    const QByteArray entreeNom = QByteArray("animacalc_") + nom;
+    const auto* version = reinterpret_cast<const char*>(bibliotheque.resolve(entreeNom + "_version"));
+    const auto entree = reinterpret_cast<void* (*)()>(bibliotheque.resolve(entreeNom));
     if (!version || !entree || std::strcmp(version, ANIMACALC_VERSION) != 0)
-        return {nullptr, "Le module " + libelle + " (" + nomAffiche + ") n'est pas celui de cette version d'animacalc (" +
-                             ANIMACALC_VERSION + ") : réinstallez animacalc."};
+        return {nullptr, "Le module " + libelle + " (" + nomAffiche + ") n'est pas celui de cette version d'animacalc ("
+                             + ANIMACALC_VERSION + ") : réinstallez animacalc."};
     void* moteur = entree();
     if (!moteur) return {nullptr, "Le module " + libelle + " (" + nomAffiche + ") ne s'est pas initialisé."};
     return {moteur, {}};

@@ -6,15 +6,15 @@
 #include "drawing_host.h"
 #include "classeur.h"
 #include "fichier_resultats.h"
+#include "courbes.h"
 #include "film.h"
-#include "trace_courbes.h"
+#include "moteur_courbes.h"
 #include "programme.h"
 #include "trajectoire.h"
 #include "vues_calques.h"
 #include "settings_store.h"
 
 #include <QAction>
-#include <QChart>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -404,15 +404,17 @@ int commandeCourbe(const QStringList& args)
     QString abscisse = a["--en-fonction-de"];
     if (abscisse.isEmpty()) abscisse = courbes::trouve(series, e.NomCourtPilote) ? e.NomCourtPilote : courbes::kPosition;
     QString pourquoi;
-    QChart* chart = courbes::construit(series, a.tous["--serie"], abscisse, &pourquoi, echelles == "libres");
-    if (!chart) {
+    courbes::MoteurCourbes* moteur = courbes::moteurCourbes(&pourquoi);
+    if (!moteur) return erreur(pourquoi, 1);
+    switch (moteur->ecrit(series, a.tous["--serie"], abscisse, echelles == "libres", a["--sortie"], taille, &pourquoi)) {
+    case courbes::Trace::Ecrite: break;
+    case courbes::Trace::SerieInconnue: {
         QStringList noms;
         for (const auto& s : series) noms << s.cle;
         return erreur(pourquoi + " Séries du fichier : " + noms.join(", ") + ", ou « position ».", 1);
     }
-    const bool ok = courbes::exporte(chart, a["--sortie"], taille, &pourquoi);
-    delete chart;
-    if (!ok) return erreur(pourquoi, 1);
+    case courbes::Trace::NonEcrite: return erreur(pourquoi, 1);
+    }
     QTextStream(stdout) << "Courbe enregistrée.\n" << texteVisible(QFileInfo(a["--sortie"]).absoluteFilePath()) << "\n";
     return 0;
 }
@@ -474,6 +476,8 @@ int commandeFilm(const QStringList& args)
     if (cadrage != "mecanisme" && cadrage != "mécanisme" && cadrage != "feuille")
         return faux(kFilm, "« --cadrage » attend « mecanisme » (le mécanisme dans tout son mouvement) ou « feuille » "
                            "(la feuille entière).");
+    // No film without its module: said before anything is touched.
+    if (const QString pourquoi = recording::moduleFilmAbsent(); !pourquoi.isEmpty()) return erreur(pourquoi, 1);
 
     nettoieImagesAbandonnees();
     Session s;

@@ -1,5 +1,6 @@
 #include "bouton_image.h"
 #include "form1.h"
+#include "icones.h"
 
 #include <QIcon>
 #include <QMouseEvent>
@@ -17,7 +18,15 @@ BoutonImage::BoutonImage(Form1* form, QString prefixe, QWidget* parent)
 void BoutonImage::montre(bool enfonce)
 {
     image_ = prefixe_ + (enfonce ? "ON" : "OFF");
-    setPixmap(QIcon(":/icones/" + image_ + ".svg").pixmap(28, 28));
+    // Drawn when it can be seen: a window never shown draws none.
+    if (isVisible()) setPixmap(icone(image_).pixmap(28, 28));
+    else setPixmap({});
+}
+
+void BoutonImage::showEvent(QShowEvent* e)
+{
+    if (pixmap().isNull()) setPixmap(icone(image_).pixmap(28, 28));
+    QLabel::showEvent(e);
 }
 
 void BoutonImage::mousePressEvent(QMouseEvent*) { form_->boutonImagePresse(this); }

@@ -3,6 +3,7 @@
 #include "commun.h"
 #include "form1.h"
 #include "habillage.h"
+#include "icones.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -90,7 +91,7 @@ void Form1::demarre(bool montrer)
     e_.EnteteReel = 1.0;
     // 3. Always on top, ticked.
     Boutonfix->setChecked(true);
-    Boutonfix->setIcon(QIcon(":/icones/FIXON.svg"));
+    Boutonfix->setIcon(icone("FIXON"));
     // 4. Trajectories drawn with segments.
     Optraj[1]->setChecked(true);
     // 5.

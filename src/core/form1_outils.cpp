@@ -2,6 +2,7 @@
 // calculator, focus parking.
 #include "bouton_image.h"
 #include "form1.h"
+#include "icones.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -27,7 +28,7 @@ void Form1::parqueFocus() { bid->setFocus(Qt::OtherFocusReason); }
 
 void Form1::fixe(bool dessus)
 {
-    Boutonfix->setIcon(QIcon(dessus ? ":/icones/FIXON.svg" : ":/icones/FIXOFF.svg"));
+    Boutonfix->setIcon(icone(dessus ? "FIXON" : "FIXOFF"));
     const QRect place = geometry();
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, dessus);

@@ -1,6 +1,7 @@
 // Construction of the tool window's controls, at their places in twips.
 #include "bouton_image.h"
 #include "form1.h"
+#include "icones.h"
 
 #include <algorithm>
 
@@ -57,8 +58,6 @@ int largeurPourTitre(const QString& titre)
 void fixeEchelleEcran(double echelle) { echelleFixee = echelle > 0 ? std::clamp(echelle, 1.0, 3.0) : 0; }
 
 namespace {
-
-QIcon icone(const QString& nom) { return QIcon(":/icones/" + nom + ".svg"); }
 
 template <class W>
 W* place(W* w, const char* nom, int left, int top, int width, int height)

@@ -1,12 +1,22 @@
 #include "courbes.h"
 #include "fichier_resultats.h"
 #include "form1.h"
+#include "icones.h"
+#include "modules.h"
+#include "moteur_courbes.h"
 
 #include <QFileInfo>
 #include <QIcon>
 #include <QToolButton>
 
+ANIMACALC_ENTREE_LIEE(courbes);
+
 namespace courbes {
+
+MoteurCourbes* moteurCourbes(QString* pourquoi)
+{
+    return static_cast<MoteurCourbes*>(app::moteurDuModule("courbes", animacalc_courbes, "des courbes", pourquoi));
+}
 
 Courbes::Courbes(app::Form1& form) : QObject(&form), f_(form)
 {
@@ -14,7 +24,7 @@ Courbes::Courbes(app::Form1& form) : QObject(&form), f_(form)
     bouton_ = new QToolButton(&f_);
     bouton_->setObjectName("Courbes");
     bouton_->setGeometry(f_.geometrieTwips(1140, 600, 310, 310));
-    bouton_->setIcon(QIcon(":/icones/Courbes.svg"));
+    bouton_->setIcon(app::icone("Courbes"));
     bouton_->setIconSize(QSize(app::px(310) - 4, app::px(310) - 4));
     bouton_->setAutoRaise(true);
     bouton_->setToolTip("Tracer les courbes des résultats");
@@ -43,8 +53,20 @@ bool Courbes::ouvre()
         }
         resultats = &lu;
     }
-    if (!fenetre_) fenetre_ = new FenetreCourbes(f_);
-    fenetre_->charge(*resultats);
+    if (!fenetre_) {
+        QString pourquoi;
+        MoteurCourbes* moteur = moteurCourbes(&pourquoi);
+        if (!moteur) {
+            f_.services().messages.affiche(pourquoi, app::Icone::Critique, "Courbes");
+            return false;
+        }
+        vue_ = moteur->nouvelleFenetre({f_.services().messages, f_.services().choisisseur, [this] {
+                                            const app::Etat& e = f_.etat();
+                                            return e.swDessin ? e.swDessin->GetPathName() : QString();
+                                        }});
+        fenetre_ = vue_->widget();
+    }
+    vue_->charge(*resultats);
     fenetre_->show();
     fenetre_->raise();
     return true;
@@ -52,7 +74,7 @@ bool Courbes::ouvre()
 
 void Courbes::positionMontree(int k)
 {
-    if (fenetre_) fenetre_->positionMontree(k);
+    if (fenetre_) vue_->positionMontree(k);
 }
 
 } // namespace courbes

@@ -1,14 +1,24 @@
-// The plots of the results, opened from the tool window's "Courbes" key.
+// The plots of the results, opened from the tool window's "Courbes" key; the window is the
+// plot module's, loaded with the first one.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
-
-#include "fenetre_courbes.h"
+#include <QWidget>
 
 class QToolButton;
 
+namespace app {
+class Form1;
+}
+
 namespace courbes {
+
+class Fenetre;
+class MoteurCourbes;
+
+// The plot module's engine, loaded; null with *pourquoi (in French) when it cannot be.
+MoteurCourbes* moteurCourbes(QString* pourquoi);
 
 class Courbes : public QObject {
     Q_OBJECT
@@ -20,13 +30,14 @@ public:
     // false (the user told) when there are none.
     bool ouvre();
     void positionMontree(int k);
-    FenetreCourbes* fenetre() const { return fenetre_; }
+    QWidget* fenetre() const { return fenetre_; }  // the window, once opened
     QToolButton* bouton() const { return bouton_; }
 
 private:
     app::Form1& f_;
     QToolButton* bouton_;
-    QPointer<FenetreCourbes> fenetre_;
+    QPointer<QWidget> fenetre_;
+    Fenetre* vue_ = nullptr;  // fenetre_, as the module made it
 };
 
 } // namespace courbes

@@ -1,6 +1,6 @@
 #include "fenetre_courbes.h"
 #include "commun.h"
-#include "form1.h"
+#include "services.h"
 #include "trace_courbes.h"
 
 #include <QChart>
@@ -15,7 +15,7 @@
 
 namespace courbes {
 
-FenetreCourbes::FenetreCourbes(app::Form1& form) : QWidget(nullptr, Qt::Window), f_(form)
+FenetreCourbes::FenetreCourbes(const Acces& acces) : QWidget(nullptr, Qt::Window), acces_(acces)
 {
     setObjectName("Courbes");
     setWindowTitle("Courbes");
@@ -125,16 +125,15 @@ bool FenetreCourbes::exporteVers(const QString& chemin)
     QString erreur;
     const bool ok = courbes::exporte(chart, chemin, Vue->size().expandedTo(QSize(640, 400)), &erreur);
     delete chart;
-    if (!ok) f_.services().messages.affiche(erreur, app::Icone::Critique, "Exportation impossible");
+    if (!ok) acces_.messages.affiche(erreur, app::Icone::Critique, "Exportation impossible");
     return ok;
 }
 
 void FenetreCourbes::exporte(const QString& extension)
 {
-    auto& e = f_.etat();
-    const QString dessin = e.swDessin ? e.swDessin->GetPathName() : QString();
+    const QString dessin = acces_.dessin();
     const QString propose = dessin.isEmpty() ? QString() : app::cheminVoisin(dessin, "-courbes" + extension);
-    QString chemin = f_.services().choisisseur.enregistrer(
+    QString chemin = acces_.choisisseur.enregistrer(
         "Exporter la courbe", propose, extension == ".png" ? "Images PNG (*.png)" : "Dessins SVG (*.svg)");
     if (chemin.isEmpty()) return;
     if (QFileInfo(chemin).suffix().isEmpty()) chemin += extension;

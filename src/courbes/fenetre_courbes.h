@@ -1,9 +1,10 @@
 // The window "Courbes": any recorded series against the position number, the driving
 // value or another series, several on one plot with their drawing colours and units, a
-// cursor on the player's current position, and the plot exported as PNG or SVG.
+// cursor on the player's current position, and the plot exported as PNG or SVG (the plot
+// module's).
 #pragma once
 
-#include "series.h"
+#include "moteur_courbes.h"
 
 #include <QWidget>
 
@@ -16,20 +17,16 @@ class QListWidget;
 class QPushButton;
 QT_END_NAMESPACE
 
-namespace app {
-class Form1;
-}
-
 namespace courbes {
 
-class FenetreCourbes : public QWidget {
+class FenetreCourbes : public QWidget, public Fenetre {
     Q_OBJECT
 public:
-    explicit FenetreCourbes(app::Form1& form);
+    explicit FenetreCourbes(const Acces& acces);
 
-    // The results to plot (those in memory, or read from the results file).
-    void charge(const app::Etat& resultats);
-    void positionMontree(int k);  // the cursor follows the player
+    QWidget* widget() override { return this; }
+    void charge(const app::Etat& resultats) override;
+    void positionMontree(int k) override;
     bool exporteVers(const QString& chemin);
     QStringList choisies() const;
     void choisit(const QStringList& cles);
@@ -43,7 +40,7 @@ public:
 private:
     void retrace();
     void exporte(const QString& extension);
-    app::Form1& f_;
+    Acces acces_;
     std::vector<Serie> series_;
     QString pilote_;
     int position_ = -1;

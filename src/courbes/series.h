@@ -11,6 +11,9 @@
 
 namespace courbes {
 
+// The abscissa of the position numbers.
+inline constexpr const char* kPosition = "position";
+
 struct Serie {
     QString cle;     // the name a command line gives: "VB", "A.x", "A.y", "2.angle"
     QString nom;     // shown in the legend

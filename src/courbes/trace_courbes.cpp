@@ -20,8 +20,6 @@
 
 namespace courbes {
 
-const char* const kPosition = "position";
-
 namespace {
 
 QString titreAxe(const QStringList& unites)

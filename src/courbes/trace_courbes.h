@@ -1,5 +1,5 @@
 // A plot of recorded series with Qt Charts, against the position number or another
-// series, and its export as PNG or SVG.
+// series, and its export as PNG or SVG (the plot module's).
 #pragma once
 
 #include "series.h"
@@ -13,8 +13,6 @@ class QLineSeries;
 QT_END_NAMESPACE
 
 namespace courbes {
-
-extern const char* const kPosition;  // the abscissa of the position numbers
 
 // The chart of the series `choisies` (keys) against `abscisse` (a key, or kPosition);
 // *erreur names an unknown key (null chart then). When every series has the abscissa's

@@ -1,6 +1,7 @@
 #include "enregistrement.h"
 #include "capture.h"
 #include "dialogues.h"
+#include "film.h"
 #include "form1.h"
 
 #include <QAction>
@@ -38,6 +39,12 @@ void Enregistrement::place(QWidget* dialogue)
 
 void Enregistrement::cameraPressee()
 {
+    // No frame is recorded for a film that could not be made.
+    if (const QString pourquoi = moduleFilmAbsent(); !pourquoi.isEmpty()) {
+        f_.touche("Camera")->setChecked(false);
+        f_.services().messages.affiche(pourquoi, app::Icone::Critique, "Enregistrement");
+        return;
+    }
     if (init_) init_->close();
     f_.relitCheminProduit();  // where the frames will go
     init_ = new InitCamera(f_);

@@ -1,6 +1,8 @@
 // The film made from the frames of a recording, written with FFmpeg's libraries: an AVI
 // (uncompressed, Microsoft Video 1, MPEG-4 tagged DivX, or another encoder the installed
-// FFmpeg can put in an AVI), an MP4 (H.264) or an animated GIF.
+// FFmpeg can put in an AVI), an MP4 (H.264) or an animated GIF. FFmpeg is the film
+// module's (moteur_film.h), loaded by the first of these functions that needs it; when it
+// cannot be, they fail with moduleFilmAbsent()'s text.
 #pragma once
 
 #include <QSize>
@@ -28,6 +30,10 @@ struct ParametresFilm {
     QString codec;         // the encoder of AviCodec
     bool recadre = false;  // frames the format cannot take whole cut to tailleRecadree()
 };
+
+// Why no film can be made (the film module missing or unusable, said in French), loading
+// it; empty when it is there.
+QString moduleFilmAbsent();
 
 // What stands in the way of a film of `images` frames of largeur x hauteur in p's format
 // at p.chemin (too many frames, a size the format cannot take, a place that cannot take

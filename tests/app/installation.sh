@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the program into a scratch prefix and checks what a desktop needs of it: the
-# program, its help, a valid menu entry, its icons and the ".drw" file type.
+# program and the modules it loads, its help, a valid menu entry, its icons and the ".drw"
+# file type.
 # Usage: installation.sh BUILD_DIR
 set -eu
 build=$1
@@ -21,6 +22,18 @@ grep -q 'glob pattern="\*.drw"' "$prefix/share/mime/packages/animacalc-dessin.xm
 command -v desktop-file-validate >/dev/null || { echo "desktop-file-validate missing (desktop-file-utils)"; exit 1; }
 desktop-file-validate "$prefix/share/applications/animacalc.desktop"
 "$prefix/bin/animacalc" --version | grep -q "^animacalc "
+# FFmpeg, libxlsxwriter and Qt Charts are the modules' (lib/animacalc), not the program's:
+# installed, they are found there by the installed program.
+for m in film classeur courbes; do
+    [ -s "$prefix/lib/animacalc/libanimacalc_$m.so" ] || { echo "module missing: lib/animacalc/libanimacalc_$m.so"; exit 1; }
+done
+if ldd "$prefix/bin/animacalc" | grep -E "libav|libswscale|xlsxwriter|Charts|Svg"; then
+    echo "the program itself loads a module's library"; exit 1
+fi
+cp "$prefix/share/animacalc/exemples/bielle-manivelle.drw" "$prefix/meca.drw"
+QT_QPA_PLATFORM=offscreen "$prefix/bin/animacalc" calcul "$prefix/meca.drw" --cote Theta --ini 0 --fin 360 --div 4 >/dev/null
+QT_QPA_PLATFORM=offscreen "$prefix/bin/animacalc" tableur "$prefix/meca.drw" >/dev/null
+[ -s "$prefix/meca.xlsx" ] || { echo "the installed program wrote no workbook"; exit 1; }
 # The help names the examples' folder: every example it lists is there.
 grep -q "share/animacalc/exemples" "$prefix/share/animacalc/aide/Animacalc.htm"
 for d in $(grep -o '<code>[a-z][a-z-]*\.drw</code>' "$prefix/share/animacalc/aide/Animacalc.htm" | sed 's/<[^>]*>//g'); do

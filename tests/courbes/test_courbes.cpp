@@ -5,6 +5,7 @@
 #include "animation.h"
 #include "calcul.h"
 #include "courbes.h"
+#include "fenetre_courbes.h"
 #include "ecriture_sure.h"
 #include "ligne_commande.h"
 #include "trace_courbes.h"
@@ -226,7 +227,7 @@ TEST_F(Fenetre, TheWindowPlotsTheLastRunAndFollowsThePlayer)
     f.LanceCalculs->setChecked(true);
     ASSERT_TRUE(prog->calcul().lance());
     f.findChild<QToolButton*>("Courbes")->click();
-    auto* w = prog->courbes().fenetre();
+    auto* w = static_cast<courbes::FenetreCourbes*>(prog->courbes().fenetre());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Abscisse->currentData().toString(), "Theta") << "the driving dimension across";
     EXPECT_EQ(w->choisies().size(), 1);

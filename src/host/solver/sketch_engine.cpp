@@ -566,7 +566,8 @@ bool SketchEngine::write(Dimension& d, double value)
     std::vector<double> x = params();
 
     // Constraints in the order: base, target, other driving dimensions, held references.
-    std::vector<Constraint> cons = plan.layout;
+    std::vector<Constraint>& cons = plan.working;
+    if (cons.size() != plan.layout.size()) cons = plan.layout;
     size_t k = plan.base.size();
     for (const Dimension* dim : plan.dims) cons[k].value = constraintValue(cons[k], *dim, dim->value, x.data()), ++k;
     for (size_t h = 0; h < plan.held.size(); ++h, ++k) cons[k].value = constraintMeasure(cons[k], ix, x.data());

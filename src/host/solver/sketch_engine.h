@@ -98,6 +98,9 @@ private:
         std::vector<bool> unknown;
         std::vector<Block> blocks;  // solving order, unknowns as parameter indices (one: the whole)
         std::vector<Constraint> layout;  // base, driving dimensions, held references
+        // The layout as a write fills it in: every value after the base is set again at each
+        // write, the base's are the layout's.
+        mutable std::vector<Constraint> working;
         // Orientation of each block where the mechanism stands (see Newton), valid while
         // the geometry is at version `assembliesAt`.
         mutable std::vector<int> assemblies;

@@ -556,6 +556,21 @@ std::vector<SketchTools::Glyph> SketchTools::glyphs(const QTransform& t)
     return out;
 }
 
+QRegion SketchTools::paintedArea(const QTransform& t)
+{
+    if ((drawingTool(tool_) && cursorKnown_) || banding_) return QRegion(view_->rect());
+    QRegion area;
+    auto add = [&](const QRectF& r) { area += r.toAlignedRect().adjusted(-2, -2, 2, 2); };
+    for (const auto& g : glyphs(t)) add(g.rect);
+    if (!drag_) updateFreedom();
+    for (const QString& id : movable_)
+        for (const auto& pt : doc_->sketch(doc_->editedView()).points)
+            if (pt.id == id) add(QRectF(toDevice({pt.x, pt.y}, t) - QPointF(5, 5), QSizeF(10, 10)));
+    for (const auto& pt : doc_->sketch(doc_->editedView()).points)
+        if (pt.fixed) add(QRectF(toDevice({pt.x, pt.y}, t) + QPointF(-8, -1), QSizeF(16, 14)));
+    return area;
+}
+
 void SketchTools::paint(QPainter& p, const QTransform& t)
 {
     p.save();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 
@@ -54,6 +55,9 @@ public:
     bool doubleClick(QPointF at, const QTransform& t);
     bool key(int key);
     void paint(QPainter& p, const QTransform& t);
+    // The device pixels paint() may touch as things stand; the whole view while something
+    // is drawn or a band is pulled.
+    QRegion paintedArea(const QTransform& t);
 
     // The dimension's inline editor (name and value), open on that dimension.
     void editDimension(std::uint64_t serial, const QTransform& t);

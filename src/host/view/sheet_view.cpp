@@ -133,7 +133,7 @@ void SheetView::keepStill(const std::vector<SheetItem>& items, const QTransform&
     }
     paintsSinceKept_ = 0;
     if (!again && keep == isKept_) return;
-    still_ = QPixmap(pixels);
+    still_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     still_.setDevicePixelRatio(ratio);
     still_.fill(kBackground);
     QPainter p(&still_);
@@ -153,7 +153,7 @@ void SheetView::paintEvent(QPaintEvent* e)
     std::vector<SheetItem> items = sheetItems(*doc_, t);
     keepStill(items, t);
     QPainter p(this);
-    p.drawPixmap(QPointF(0, 0), still_);
+    p.drawImage(QPointF(0, 0), still_);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area = e->rect();
     for (size_t i = 0; i < items.size(); ++i)

@@ -11,7 +11,7 @@
 
 #include "render.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QRegion>
@@ -76,7 +76,7 @@ private:
     QRegion toolsShown_;
     // The picture kept: the background, the paper and the items marked kept, as `kept_`
     // holds them, at that transform, size and pixel ratio.
-    QPixmap still_;
+    QImage still_;
     std::vector<SheetItem> kept_;
     std::vector<char> isKept_;
     QTransform keptAt_;

@@ -85,10 +85,12 @@ QRectF opBounds(const SheetOp& op)
     case SheetOp::Path:
     case SheetOp::Fill: return op.path.controlPointRect().adjusted(-m, -m, m, m);
     case SheetOp::Text: {
-        // The glyphs' box, widened by a quarter of the size for what leans or overhangs.
-        const QRectF r = QFontMetricsF(op.font).boundingRect(op.text).translated(op.a);
+        // Every character as wide as the widest, from the font's metrics (no layout of the
+        // text), widened by a quarter of the size for what leans or overhangs.
+        const QFontMetricsF m(op.font);
         const double e = op.font.pixelSize() / 4.0 + 3;
-        return r.adjusted(-e, -e, e, e);
+        return QRectF(op.a.x() - e, op.a.y() - m.ascent() - e, op.text.size() * m.maxWidth() + 2 * e,
+                      m.ascent() + m.descent() + 2 * e);
     }
     }
     return {};

@@ -160,7 +160,7 @@ void SheetView::paintEvent(QPaintEvent* e)
         if (!isKept_[i] && items[i].bounds.intersects(area)) paintSheetItem(p, items[i]);
     tools_->paint(p, t);
     // What the tools painted before and this paint did not cover is still on screen.
-    const QRegion tools = tools_->paintedArea(t);
+    const QRegion& tools = tools_->lastPainted();
     toolsShown_ = QRegion(rect()).subtracted(e->region()).isEmpty() ? tools : (toolsShown_ - e->region()) + tools;
     shown_ = std::move(items);
     shownAt_ = t;

@@ -558,12 +558,14 @@ std::vector<SketchTools::Glyph> SketchTools::glyphs(const QTransform& t)
     return out;
 }
 
-QRegion SketchTools::paintedArea(const QTransform& t)
+QRegion SketchTools::paintedArea(const QTransform& t) { return areaOf(glyphs(t), t); }
+
+QRegion SketchTools::areaOf(const std::vector<Glyph>& glyphs, const QTransform& t)
 {
     if ((drawingTool(tool_) && cursorKnown_) || banding_) return QRegion(view_->rect());
     QRegion area;
     auto add = [&](const QRectF& r) { area += r.toAlignedRect().adjusted(-2, -2, 2, 2); };
-    for (const auto& g : glyphs(t)) add(g.rect);
+    for (const auto& g : glyphs) add(g.rect);
     if (!drag_) updateFreedom();
     for (const QString& id : movable_)
         for (const auto& pt : doc_->sketch(doc_->editedView()).points)
@@ -609,7 +611,9 @@ void SketchTools::paint(QPainter& p, const QTransform& t)
     f.setPixelSize(10);
     p.setFont(f);
     const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1;
-    for (const auto& g : glyphs(t)) {
+    const std::vector<Glyph> shown = glyphs(t);
+    painted_ = areaOf(shown, t);
+    for (const auto& g : shown) {
         bool on = false;
         for (const auto& s : doc_->selection()) on |= s.type == selRelationType && s.serial == g.serial;
         p.drawImage(QPointF(std::round(g.rect.x()) - 1, std::round(g.rect.y()) - 1), glyphPicture(g.type, on, f, ratio));

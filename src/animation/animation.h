@@ -81,7 +81,9 @@ public:
     double GetCote(int k) const;
 
     // Player.
-    bool pasAPas(int i);  // a step of a play: drive, slider, notes, frame
+    // A step of a play: drive, slider, notes, frame; `montre`: the position shown in the
+    // tool window now (else the slider moves unseen and the texts wait).
+    bool pasAPas(int i, bool montre = true);
     void toucheCliquee(const QString& key);
     void montrePosition(bool avant);  // shows the slider's position
     bool enLecture() const { return enLecture_; }

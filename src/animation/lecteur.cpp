@@ -17,9 +17,20 @@
 
 namespace animation {
 
-bool Animation::pasAPas(int i)
+namespace {
+// During a play the tool window shows the position (value, number, slider) at most this
+// often, in milliseconds: about the screen's rate; the position it stops at, always.
+constexpr qint64 kAffichage = 20;
+} // namespace
+
+bool Animation::pasAPas(int i, bool montre)
 {
-    if (!ModifCote(i)) return false;
+    // The slider follows every position; the screen, when it is shown.
+    f_.Curs->setUpdatesEnabled(montre);
+    if (!ModifCote(i, montre)) {
+        f_.Curs->setUpdatesEnabled(true);
+        return false;
+    }
     f_.Curs->setValue(i);
     calculs::RegenNotesTempo(e_, f_.SuitRep->isChecked());
     if (EnregImage) EnregImage();
@@ -43,6 +54,8 @@ void Animation::montrePosition(bool avant)
 
 void Animation::finNormale()
 {
+    f_.Curs->setUpdatesEnabled(true);
+    montreTextes(derniere_);
     calculs::SetTextAllcot(e_);
     calculs::RegenNotes(e_);
     if (EnregImage) EnregImage();
@@ -53,6 +66,8 @@ void Animation::finNormale()
 
 void Animation::finArret()
 {
+    f_.Curs->setUpdatesEnabled(true);
+    montreTextes(derniere_);
     f_.touche("Stop")->setChecked(false);
     f_.touche("Joue")->setChecked(false);
     calculs::SetTextAllcot(e_);
@@ -97,16 +112,19 @@ void Animation::joue(bool avant)
         QCoreApplication::processEvents();
     };
     bool premiere = true;
+    QElapsedTimer affichage;
     auto passe = [&](int de, int a, int pas) {
         for (int i = de; pas > 0 ? i <= a : i >= a; i += pas) {
             if (!premiere) attend();
             else QCoreApplication::processEvents();
-            premiere = false;
             if (stop->isChecked()) {
                 finArret();
                 return false;
             }
-            if (!pasAPas(i)) {
+            const bool montre = premiere || i == a || affichage.elapsed() >= kAffichage;
+            if (montre) affichage.start();
+            premiere = false;
+            if (!pasAPas(i, montre)) {
                 finArret();
                 return false;
             }

@@ -6,7 +6,9 @@
 
 #include <QElapsedTimer>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QSlider>
 
 namespace {
 
@@ -115,6 +117,31 @@ TEST_F(Lecteur, SingleSteps)
     anim->montrePosition(false);  // a click on the slider
     EXPECT_EQ(positions, V({2}));
     EXPECT_EQ(form->Text2->text(), "(2/3)");
+}
+
+// Unpaced, the tool window shows the positions at the screen's rate, not each one; where
+// the play stops or ends, it shows exactly that position.
+TEST_F(Lecteur, UnpacedPlayShowsWhereItStops)
+{
+    pret("0", "360", "360");
+    form->Vitesse->setCurrentIndex(form->Vitesse->findData(0));
+    ASSERT_EQ(form->Vitesse->currentText(), "Au plus vite");
+    bool arrete = false;
+    QObject::connect(anim, &animation::Animation::positionEcrite, [&](int k) {
+        if (k == 200 && !arrete) arrete = true, form->touche("Stop")->setChecked(true);
+    });
+    joue("Joue");
+    ASSERT_EQ(positions.back(), 200);
+    EXPECT_EQ(form->Text2->text(), "(200/360)");
+    EXPECT_EQ(form->ValSel->text(), app::texteNombre(200));
+    EXPECT_EQ(form->Curs->value(), 200);
+    EXPECT_TRUE(form->Curs->updatesEnabled());
+    joue("Joue");
+    ASSERT_EQ(positions.back(), 360);
+    EXPECT_EQ(form->Text2->text(), "(360/360)");
+    EXPECT_EQ(form->ValSel->text(), app::texteNombre(360));
+    EXPECT_EQ(form->Curs->value(), 360);
+    EXPECT_TRUE(form->Curs->updatesEnabled());
 }
 
 TEST_F(Lecteur, FullTurnEndsWhereItStarted)

@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QLineF>
 #include <cmath>
@@ -315,6 +318,80 @@ struct Drag : Window {
     double theta() { return dim(host->ActiveDoc(), "Theta")->Value(); }
     QString undoText() { return window->editor()->action("actionAnnuler")->text(); }
 };
+
+// The view keeps what stays still and repaints only where things changed: what it shows
+// is, to the pixel, a whole paint of the sheet and the tools as they stand, through moves
+// (a drag, with the selection lit), a rubber band, a zoom and a pan, a layer hidden and an
+// undo.
+TEST_F(Drag, ShowsWhatAWholePaintShows)
+{
+    open();
+    if (HasFatalFailure()) return;
+    auto expectWhole = [&](const char* when) {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        const QPoint at = view->mapTo(window.get(), QPoint(0, 0));
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId(), at.x(), at.y(), view->width(), view->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        // Painted where the view lies in its window, as the window paints it.
+        QImage window(view->window()->size(), QImage::Format_RGB32);
+        window.fill(QColor(0xE0, 0xE8, 0xF0));
+        QPainter p(&window);
+        p.setClipRect(QRect(at, view->size()));
+        p.translate(at);
+        drawing::paintSheet(p, *doc, view->transform());
+        view->tools().paint(p, view->transform());
+        p.end();
+        const QImage whole = window.copy(QRect(at, view->size()));
+        ASSERT_EQ(shown.size(), whole.size()) << when;
+        int differ = 0;
+        QRect where;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (shown.pixel(x, y) != whole.pixel(x, y)) ++differ, where |= QRect(x, y, 1, 1);
+        EXPECT_EQ(differ, 0) << when << " in " << where.x() << "," << where.y() << " " << where.width() << "x"
+                             << where.height();
+        if (differ && qEnvironmentVariableIsSet("DBG_IMG")) shown.save(QString("/tmp/shown_%1.png").arg(when)), whole.save(QString("/tmp/whole_%1.png").arg(when));
+    };
+    expectWhole("opened");
+    // A drag long enough for what stays still to be kept, looked at along the way.
+    QTest::mousePress(view, Qt::LeftButton, {}, crank(30));
+    for (int deg = 35; deg <= 200; deg += 5) {
+        QTest::mouseMove(view, crank(deg));
+        QApplication::processEvents();
+        if (deg % 40 == 0) expectWhole("dragging");
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, {}, crank(200));
+    expectWhole("dragged");
+    // A rubber band being pulled, then released.
+    const QPoint from = px(at("O")) + QPoint(-20, 20);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(40, -30));
+    QTest::mouseMove(view, from + QPoint(80, -60));
+    expectWhole("band");
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(80, -60));
+    expectWhole("band released");
+    // Zoomed in round the crank, panned, then the crank turned again.
+    QWheelEvent wheel(QPointF(crank(200)), view->mapToGlobal(QPointF(crank(200))), {}, QPoint(0, 240), Qt::NoButton,
+                      {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    expectWhole("zoomed");
+    QTest::mousePress(view, Qt::MiddleButton, {}, QPoint(300, 300));
+    QTest::mouseMove(view, QPoint(340, 290));
+    QTest::mouseRelease(view, Qt::MiddleButton, {}, QPoint(340, 290));
+    for (int k = 0; k < 12; ++k) {
+        ASSERT_EQ(drive(dim(host->ActiveDoc(), "Theta"), (90 + 7 * k) * M_PI / 180), host::setValueOk);
+        host->ActiveDoc()->GraphicsRedraw2();
+        QApplication::processEvents();
+    }
+    expectWhole("driven after a zoom");
+    // A layer hidden, then the hiding undone.
+    ASSERT_TRUE(drawing::Editor(*doc).setLayerVisible("Cinématique_vitesses", false));
+    expectWhole("layer hidden");
+    window->editor()->action("actionAnnuler")->trigger();
+    expectWhole("undone");
+}
 
 // A press on A moved beyond a few pixels drags the mechanism: A follows the pointer round
 // O, the slider B follows on its line, Theta follows; released, one undo step

@@ -70,9 +70,94 @@ const double kWidths[] = {0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
 
 QColor colour(const QString& hex) { return QColor(hex.size() == 7 ? hex : "#000000"); }
 
+// The device pixels an op may touch: its geometry, half its pen and the antialiasing around.
+QRectF opBounds(const SheetOp& op)
+{
+    const double w = op.pen.style() == Qt::NoPen ? 0 : std::max(1.0, op.pen.widthF()) / 2;
+    const double m = w + 2;
+    switch (op.kind) {
+    case SheetOp::Line: return QRectF(op.a, op.b).normalized().adjusted(-m, -m, m, m);
+    case SheetOp::Ellipse: {
+        const double rx = std::abs(op.b.x()) + m, ry = std::abs(op.b.y()) + m;
+        return QRectF(op.a.x() - rx, op.a.y() - ry, 2 * rx, 2 * ry);
+    }
+    case SheetOp::Arc: return op.rect.normalized().adjusted(-m, -m, m, m);
+    case SheetOp::Path:
+    case SheetOp::Fill: return op.path.controlPointRect().adjusted(-m, -m, m, m);
+    case SheetOp::Text: {
+        // Every character as wide as the widest, from the font's metrics (no layout of the
+        // text), widened by a quarter of the size for what leans or overhangs.
+        const QFontMetricsF m(op.font);
+        const double e = op.font.pixelSize() / 4.0 + 3;
+        return QRectF(op.a.x() - e, op.a.y() - m.ascent() - e, op.text.size() * m.maxWidth() + 2 * e,
+                      m.ascent() + m.descent() + 2 * e);
+    }
+    }
+    return {};
+}
+
+// Takes the painter's calls as the ops of sheet items, one item at a time.
+class Recorder {
+public:
+    explicit Recorder(std::vector<SheetItem>& into) : items_(into) {}
+    void begin() { items_.emplace_back(); }
+    void setPen(const QPen& pen) { pen_ = pen; }
+    void setPen(const QColor& c) { pen_ = QPen(c); }
+    void setPen(Qt::PenStyle style) { pen_ = QPen(style); }
+    void setBrush(const QBrush& b) { brush_ = b; }
+    void setFont(const QFont& f) { font_ = f; }
+    const QPen& pen() const { return pen_; }
+    const QFont& font() const { return font_; }
+    void drawLine(QPointF a, QPointF b) { add(SheetOp::Line).a = a, last().b = b; }
+    void drawEllipse(QPointF c, double rx, double ry)
+    {
+        SheetOp& op = add(SheetOp::Ellipse);
+        op.brush = brush_;
+        op.a = c;
+        op.b = QPointF(rx, ry);
+    }
+    void drawArc(const QRectF& r, int start, int span)
+    {
+        SheetOp& op = add(SheetOp::Arc);
+        op.rect = r;
+        op.start = start;
+        op.span = span;
+    }
+    void drawPath(const QPainterPath& path) { add(SheetOp::Path).path = path, last().brush = brush_; }
+    void fillPath(const QPainterPath& path, const QColor& c)
+    {
+        SheetOp& op = add(SheetOp::Fill);
+        op.path = path;
+        op.brush = QBrush(c);
+        op.pen = QPen();
+    }
+    void drawText(QPointF at, const QString& s)
+    {
+        SheetOp& op = add(SheetOp::Text);
+        op.a = at;
+        op.text = s;
+        op.font = font_;
+    }
+
+private:
+    SheetOp& add(SheetOp::Kind k)
+    {
+        SheetOp& op = items_.back().ops.emplace_back();
+        op.kind = k;
+        op.pen = pen_;
+        return op;
+    }
+    SheetOp& last() { return items_.back().ops.back(); }
+
+    std::vector<SheetItem>& items_;
+    QPen pen_;
+    QBrush brush_;
+    QFont font_;
+};
+
 class Painter {
 public:
-    Painter(QPainter& p, DrawingDoc& doc, const QTransform& t) : p_(p), doc_(doc), t_(t)
+    Painter(QPainter* p, DrawingDoc& doc, const QTransform& t) : p_(p), doc_(doc), t_(t), r_(items_)
     {
         scale_ = std::hypot(t.m11(), t.m12());
     }
@@ -84,17 +169,21 @@ public:
     {
         const Document& d = doc_.model();
         if (d.type != DocType::Drawing) return;  // a part or an assembly has no sheet
-        p_.setRenderHint(QPainter::Antialiasing);
-        if (paper) {
-            const QRectF sheet(0, 0, d.sheetSize.width(), d.sheetSize.height());
-            p_.setPen(QPen(Qt::darkGray, 0));
-            p_.setBrush(Qt::white);
-            p_.drawPolygon(t_.map(QPolygonF(sheet)));
-        }
-        p_.setBrush(Qt::NoBrush);
+        p_->setRenderHint(QPainter::Antialiasing);
+        if (paper) paintPaper(*p_, doc_, t_);
+        for (const SheetItem& item : record()) paintSheetItem(*p_, item);
+    }
+
+    // What the sheet shows beyond its paper, thing by thing.
+    std::vector<SheetItem>& record()
+    {
+        const Document& d = doc_.model();
+        if (d.type != DocType::Drawing) return items_;
+        r_.setBrush(Qt::NoBrush);
         sketch(-1);
         for (int v = 0; v < int(d.views.size()); ++v)
             if (!d.views[v].hidden) sketch(v);
+        return items_;
     }
 
 private:
@@ -128,13 +217,13 @@ private:
     }
     void text(QPointF sheetAt, const QString& s, const QColor& c, const QString& family)
     {
-        p_.setFont(textFont(family, scale_));
-        p_.setPen(c);
+        r_.setFont(textFont(family, scale_));
+        r_.setPen(c);
         const QPointF at = t_.map(sheetAt);
-        p_.drawText(at + QPointF(0.8 * scale_, -0.8 * scale_), s);
+        r_.drawText(at + QPointF(0.8 * scale_, -0.8 * scale_), s);
         if (texts_) {
             // Where the glyphs go, a pixel around: a recording's own guess falls short of it.
-            const QRectF r = QFontMetricsF(p_.font()).boundingRect(s).translated(at + QPointF(0.8 * scale_, -0.8 * scale_));
+            const QRectF r = QFontMetricsF(r_.font()).boundingRect(s).translated(at + QPointF(0.8 * scale_, -0.8 * scale_));
             *texts_ = texts_->united(r.adjusted(-1, -1, 1, 1));
         }
     }
@@ -156,7 +245,7 @@ private:
         path.lineTo(tip - u * a + n * w);
         path.lineTo(tip - u * a - n * w);
         path.closeSubpath();
-        p_.fillPath(path, p_.pen().color());
+        r_.fillPath(path, r_.pen().color());
     }
 
     void sketch(int v)
@@ -171,15 +260,16 @@ private:
         };
         for (const auto& s : sk.segments) {
             if (!visible(s.layer)) continue;
+            r_.begin();
             QPen pn = pen(s.layer, s.construction);
             if (selected(s.serial)) pn.setColor(kHighlight), pn.setWidthF(pn.widthF() + 2);
-            p_.setPen(pn);
+            r_.setPen(pn);
             switch (s.kind) {
-            case SegmentKind::Line: p_.drawLine(dev(v, P(s.p1)), dev(v, P(s.p2))); break;
+            case SegmentKind::Line: r_.drawLine(dev(v, P(s.p1)), dev(v, P(s.p2))); break;
             case SegmentKind::Circle: {
                 const QPointF c = dev(v, P(s.centre));
                 const double r = s.radius * scale_;
-                p_.drawEllipse(c, r, r);
+                r_.drawEllipse(c, r, r);
                 break;
             }
             case SegmentKind::Arc: {
@@ -193,34 +283,37 @@ private:
                 const QPointF cd = dev(v, c);
                 const double rd = r * scale_;
                 // Device y points down: angles turn the other way.
-                p_.drawArc(QRectF(cd.x() - rd, cd.y() - rd, 2 * rd, 2 * rd), int(a0 * 16), int(sweep * 16));
+                r_.drawArc(QRectF(cd.x() - rd, cd.y() - rd, 2 * rd, 2 * rd), int(a0 * 16), int(sweep * 16));
                 break;
             }
             case SegmentKind::Spline: {
                 std::vector<QPointF> pts;
                 pts.reserve(s.splinePoints.size());
                 for (const QPointF& q : s.splinePoints) pts.push_back(dev(v, q));
-                p_.drawPath(splinePath(pts, s.closed));
+                r_.drawPath(splinePath(pts, s.closed));
                 break;
             }
             }
         }
         for (const auto& pt : sk.points) {
             if (!visible(pt.layer)) continue;
+            r_.begin();
             const QPen pn = pen(pt.layer, false);
-            p_.setPen(Qt::NoPen);
+            r_.setPen(Qt::NoPen);
             const bool on = selected(pt.serial);
-            p_.setBrush(on ? kHighlight : pn.color());
+            r_.setBrush(on ? kHighlight : pn.color());
             const double r = 0.5 * scale_ + (on ? 2.5 : 0.5);
-            p_.drawEllipse(dev(v, {pt.x, pt.y}), r, r);
-            p_.setBrush(Qt::NoBrush);
+            r_.drawEllipse(dev(v, {pt.x, pt.y}), r, r);
+            r_.setBrush(Qt::NoBrush);
         }
         for (const auto& d : sk.dimensions) {
             if (!visible(d.layer)) continue;
+            r_.begin();
             dimension(v, d, e, P);
         }
         for (const auto& n : sk.notes) {
             if (!visible(n.layer)) continue;
+            r_.begin();
             text(n.at, n.text, selected(n.serial) ? kHighlight : colour(n.colour), {});
         }
     }
@@ -232,7 +325,7 @@ private:
         const QColor c = selected(d.serial) ? kHighlight : colour(d.colour);
         QPen pn(c);
         pn.setWidthF(1);
-        p_.setPen(pn);
+        r_.setPen(pn);
         const QPointF at = doc_.sheetToSketch(v, d.at);  // in sketch coordinates
         auto lineEnds = [&](const QString& id) {
             const Segment* s = ix.segment(id);
@@ -256,9 +349,9 @@ private:
                 const QPointF n(-u.y() / len, u.x() / len);
                 const double off = QPointF::dotProduct(at - a, n);
                 const QPointF a2 = a + n * off, b2 = b + n * off;
-                p_.drawLine(dev(v, a), dev(v, a2));
-                p_.drawLine(dev(v, b), dev(v, b2));
-                p_.drawLine(dev(v, a2), dev(v, b2));
+                r_.drawLine(dev(v, a), dev(v, a2));
+                r_.drawLine(dev(v, b), dev(v, b2));
+                r_.drawLine(dev(v, a2), dev(v, b2));
                 arrow(dev(v, a2), dev(v, b2));
                 arrow(dev(v, b2), dev(v, a2));
             }
@@ -273,7 +366,7 @@ private:
             const double r = std::hypot(at.x() - vtx.x(), at.y() - vtx.y());
             const QPointF cd = dev(v, vtx);
             const double rd = r * scale_;
-            p_.drawArc(QRectF(cd.x() - rd, cd.y() - rd, 2 * rd, 2 * rd), int(t1 * 180 / std::numbers::pi * 16),
+            r_.drawArc(QRectF(cd.x() - rd, cd.y() - rd, 2 * rd, 2 * rd), int(t1 * 180 / std::numbers::pi * 16),
                        int(val * 180 / std::numbers::pi * 16));
             break;
         }
@@ -288,7 +381,7 @@ private:
             const double len = std::hypot(dir.x(), dir.y());
             if (len > 0) {
                 const QPointF edge = ctr + dir / len * rad;
-                p_.drawLine(dev(v, d.kind == DimKind::Diameter ? ctr - dir / len * rad : ctr), dev(v, at));
+                r_.drawLine(dev(v, d.kind == DimKind::Diameter ? ctr - dir / len * rad : ctr), dev(v, at));
                 arrow(dev(v, edge), dev(v, at));
             }
             break;
@@ -297,11 +390,13 @@ private:
         text(d.at, dimensionText(d, e.value(d)), c, d.font);
     }
 
-    QPainter& p_;
+    QPainter* p_;
     DrawingDoc& doc_;
     QTransform t_;
     double scale_ = 1;
     QRectF* texts_ = nullptr;
+    std::vector<SheetItem> items_;
+    Recorder r_;
 };
 
 
@@ -408,7 +503,81 @@ QTransform sheetTransform(const QRectF& area, const QRectF& device)
 
 void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& t)
 {
-    Painter(p, doc, t).paint();
+    Painter(&p, doc, t).paint();
+}
+
+void paintPaper(QPainter& p, DrawingDoc& doc, const QTransform& t)
+{
+    const Document& d = doc.model();
+    if (d.type != DocType::Drawing) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF sheet(0, 0, d.sheetSize.width(), d.sheetSize.height());
+    p.setPen(QPen(Qt::darkGray, 0));
+    p.setBrush(Qt::white);
+    p.drawPolygon(t.map(QPolygonF(sheet)));
+}
+
+std::vector<SheetItem> sheetItems(DrawingDoc& doc, const QTransform& t)
+{
+    Painter painter(nullptr, doc, t);
+    std::vector<SheetItem> items = std::move(painter.record());
+    for (SheetItem& item : items)
+        for (const SheetOp& op : item.ops) item.bounds |= opBounds(op);
+    return items;
+}
+
+void paintSheetItem(QPainter& p, const SheetItem& item)
+{
+    for (const SheetOp& op : item.ops) {
+        switch (op.kind) {
+        case SheetOp::Line: p.setPen(op.pen), p.drawLine(op.a, op.b); break;
+        case SheetOp::Ellipse: p.setPen(op.pen), p.setBrush(op.brush), p.drawEllipse(op.a, op.b.x(), op.b.y()); break;
+        case SheetOp::Arc: p.setPen(op.pen), p.drawArc(op.rect, op.start, op.span); break;
+        case SheetOp::Path: p.setPen(op.pen), p.setBrush(op.brush), p.drawPath(op.path); break;
+        case SheetOp::Fill: p.fillPath(op.path, op.brush); break;
+        case SheetOp::Text: p.setFont(op.font), p.setPen(op.pen), p.drawText(op.a, op.text); break;
+        }
+    }
+}
+
+namespace {
+
+bool samePath(const QPainterPath& a, const QPainterPath& b)
+{
+    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element &x = a.elementAt(i), &y = b.elementAt(i);
+        if (x.type != y.type || x.x != y.x || x.y != y.y) return false;
+    }
+    return true;
+}
+
+bool sameOp(const SheetOp& a, const SheetOp& b)
+{
+    // Coordinates compared exactly: the least move may change a pixel.
+    auto same = [](QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); };
+    if (a.kind != b.kind || !(a.pen == b.pen)) return false;
+    switch (a.kind) {
+    case SheetOp::Line: return same(a.a, b.a) && same(a.b, b.b);
+    case SheetOp::Ellipse: return same(a.a, b.a) && same(a.b, b.b) && a.brush == b.brush;
+    case SheetOp::Arc:
+        return same(a.rect.topLeft(), b.rect.topLeft()) && same(a.rect.bottomRight(), b.rect.bottomRight()) &&
+               a.start == b.start && a.span == b.span;
+    case SheetOp::Path:
+    case SheetOp::Fill: return a.brush == b.brush && samePath(a.path, b.path);
+    case SheetOp::Text: return same(a.a, b.a) && a.text == b.text && a.font == b.font;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SheetItem::sameAs(const SheetItem& o) const
+{
+    if (ops.size() != o.ops.size()) return false;
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (!sameOp(ops[i], o.ops[i])) return false;
+    return true;
 }
 
 namespace {
@@ -422,7 +591,7 @@ QRectF inkBounds(DrawingDoc& doc, const QTransform& t)
     QRectF texts;
     {
         QPainter p(&picture);
-        Painter painter(p, doc, t * QTransform::fromTranslate(kDecalage, kDecalage));
+        Painter painter(&p, doc, t * QTransform::fromTranslate(kDecalage, kDecalage));
         painter.measureTexts(&texts);
         painter.paint(false);
     }

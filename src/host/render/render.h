@@ -1,7 +1,11 @@
 // Drawing of the sheet with QPainter, and the 24-bit BMP writer.
 #pragma once
 
+#include <QBrush>
+#include <QFont>
 #include <QImage>
+#include <QPainterPath>
+#include <QPen>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -27,6 +31,35 @@ QPainterPath splinePath(const std::vector<QPointF>& points, bool closed);
 
 // Paints the sheet: paper, visible layers, views that are not hidden, dimensions, notes.
 void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& sheetToDevice);
+
+// One call of the painter, as paintSheet makes it.
+struct SheetOp {
+    enum Kind : unsigned char { Line, Ellipse, Arc, Path, Fill, Text };
+    Kind kind = Line;
+    QPen pen;
+    QBrush brush;   // Ellipse, Path; Fill: its colour
+    QPointF a, b;   // Line: the ends; Ellipse: the centre and the radii; Text: where it starts
+    QRectF rect;    // Arc, with its start and span in sixteenths of a degree
+    int start = 0, span = 0;
+    QPainterPath path;
+    QFont font;
+    QString text;
+};
+
+// One thing the sheet shows (a segment, a point, a dimension, a note) and the device
+// pixels its painting may touch.
+struct SheetItem {
+    std::vector<SheetOp> ops;
+    QRectF bounds;
+    // The same calls to the coordinate: painted, the same pixels.
+    bool sameAs(const SheetItem& other) const;
+};
+
+// The paper, then the sheet's items in the order paintSheet paints them: painted so, the
+// same picture as paintSheet's, to the pixel.
+void paintPaper(QPainter& p, DrawingDoc& doc, const QTransform& sheetToDevice);
+std::vector<SheetItem> sheetItems(DrawingDoc& doc, const QTransform& sheetToDevice);
+void paintSheetItem(QPainter& p, const SheetItem& item);
 
 // The sheet millimetres covered by what the sheet shows beyond its paper (geometry of
 // visible layers and shown views, dimensions, notes); empty when nothing is shown.

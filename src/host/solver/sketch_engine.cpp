@@ -9,12 +9,24 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numeric>
 
 namespace drawing {
 
 namespace {
+
+double tempsEcritures = 0;  // seconds spent in writes, see writeSeconds()
+
+// Adds the time of one write, however it ends: two clock reads a write, nothing inside.
+struct ChronoEcriture {
+    std::chrono::steady_clock::time_point debut = std::chrono::steady_clock::now();
+    ~ChronoEcriture()
+    {
+        tempsEcritures += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    }
+};
 
 constexpr double kTolerance = 1e-7;  // mm, on every equation
 constexpr double kExact = 1e-12;     // mm: already solved, nothing to gain
@@ -555,9 +567,12 @@ bool SketchEngine::reach(const Plan& p, std::vector<Constraint>& cons, std::vect
     return reach(p, cons, x, from, mid, depth + 1) && reach(p, cons, x, mid, to, depth + 1);
 }
 
+double writeSeconds() { return tempsEcritures; }
+
 bool SketchEngine::write(Dimension& d, double value)
 {
     clearVectorState();
+    const ChronoEcriture chrono;
     if (!d.driving || !std::isfinite(value)) return false;
     if (d.kind == DimKind::ArcLength) return false;
     if (d.kind != DimKind::Angular && !(value > 0)) return false;

@@ -22,6 +22,10 @@
 
 namespace drawing {
 
+// Time spent writing driving dimensions (solving with either solver, and storing the
+// result) since the program started, in seconds.
+double writeSeconds();
+
 class SketchEngine {
 public:
     explicit SketchEngine(Sketch& sk) : sk_(sk) {}

@@ -13,14 +13,39 @@
 
 namespace drawing {
 
+namespace {
+
+const QColor kBackground(0xE0, 0xE8, 0xF0);
+// Paints after which the things that stopped moving join the kept picture (each time it is
+// painted again, it costs a whole paint).
+constexpr int kKeepAfter = 8;
+
+bool sameTransform(const QTransform& a, const QTransform& b)
+{
+    return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22() &&
+           a.dx() == b.dx() && a.dy() == b.dy() && a.type() == b.type();
+}
+
+bool overlaps(const QRectF& r, const std::vector<QRectF>& others)
+{
+    for (const QRectF& o : others)
+        if (o.intersects(r)) return true;
+    return false;
+}
+
+} // namespace
+
 SheetView::SheetView(std::shared_ptr<DrawingDoc> doc, QWidget* parent) : QWidget(parent), doc_(std::move(doc))
 {
     setMinimumSize(160, 120);
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
+    // Every paint covers the whole of what it repaints: nothing to fill under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
     tools_ = new SketchTools(doc_, this);
     connect(tools_, &SketchTools::changed, this, &SheetView::selectionChanged);
-    redrawToken_ = doc_->onRedraw([this] { update(); });
+    redrawToken_ = doc_->onRedraw([this] { redrawChanged(); });
     frameToken_ = doc_->onFrame([this](const QRectF& area) { frameArea(area); });
     fitSheet();
 }
@@ -68,12 +93,78 @@ void SheetView::publishArea()
     if (ok) doc_->setVisibleArea(inv.mapRect(QRectF(rect())));
 }
 
-void SheetView::paintEvent(QPaintEvent*)
+void SheetView::redrawChanged()
 {
+    const QTransform t = transform();
+    if (!shownValid_ || !isVisible() || !sameTransform(t, shownAt_)) return update();
+    const std::vector<SheetItem> items = sheetItems(*doc_, t);
+    if (items.size() != shown_.size()) return update();
+    QRegion area = toolsShown_ + tools_->paintedArea(t);
+    auto add = [&](const QRectF& r) {
+        if (!r.isEmpty()) area += r.toAlignedRect().adjusted(-1, -1, 1, 1);
+    };
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i].sameAs(shown_[i])) add(shown_[i].bounds), add(items[i].bounds);
+    if (!area.isEmpty()) update(area.boundingRect());
+}
+
+void SheetView::keepStill(const std::vector<SheetItem>& items, const QTransform& t)
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    bool again = !stillValid_ || !sameTransform(t, keptAt_) || keptRatio_ != ratio || still_.size() != pixels ||
+                 kept_.size() != items.size();
+    // The picture holds true while what it keeps is painted as it was, and nothing painted
+    // over it lies under a kept thing that paintSheet paints after it.
+    std::vector<QRectF> over;
+    for (size_t i = 0; i < items.size() && !again; ++i) {
+        if (!isKept_[i]) over.push_back(items[i].bounds);
+        else if (!items[i].sameAs(kept_[i]) || overlaps(items[i].bounds, over)) again = true;
+    }
+    if (!again && ++paintsSinceKept_ < kKeepAfter) return;
+    // What may be kept: what the last paint painted the same, and nothing painted earlier
+    // and not kept lies over it.
+    const bool sameAsShown = shownValid_ && sameTransform(t, shownAt_) && shown_.size() == items.size();
+    std::vector<char> keep(items.size(), 0);
+    over.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        keep[i] = sameAsShown && items[i].sameAs(shown_[i]) && !overlaps(items[i].bounds, over);
+        if (!keep[i]) over.push_back(items[i].bounds);
+    }
+    paintsSinceKept_ = 0;
+    if (!again && keep == isKept_) return;
+    still_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    still_.setDevicePixelRatio(ratio);
+    still_.fill(kBackground);
+    QPainter p(&still_);
+    paintPaper(p, *doc_, t);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (keep[i]) paintSheetItem(p, items[i]);
+    kept_ = items;
+    isKept_ = std::move(keep);
+    keptAt_ = t;
+    keptRatio_ = ratio;
+    stillValid_ = true;
+}
+
+void SheetView::paintEvent(QPaintEvent* e)
+{
+    const QTransform t = transform();
+    std::vector<SheetItem> items = sheetItems(*doc_, t);
+    keepStill(items, t);
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xE0, 0xE8, 0xF0));
-    paintSheet(p, *doc_, transform());
-    tools_->paint(p, transform());
+    p.drawImage(QPointF(0, 0), still_);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = e->rect();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!isKept_[i] && items[i].bounds.intersects(area)) paintSheetItem(p, items[i]);
+    tools_->paint(p, t);
+    // What the tools painted before and this paint did not cover is still on screen.
+    const QRegion& tools = tools_->lastPainted();
+    toolsShown_ = QRegion(rect()).subtracted(e->region()).isEmpty() ? tools : (toolsShown_ - e->region()) + tools;
+    shown_ = std::move(items);
+    shownAt_ = t;
+    shownValid_ = true;
 }
 
 void SheetView::wheelEvent(QWheelEvent* e)

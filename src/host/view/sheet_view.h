@@ -2,14 +2,24 @@
 // wheel, pans with the middle button (or the right button dragged), and hands the left
 // button, double-clicks and keys to the sketch editor's tools (selection by default: Ctrl
 // adds to the selection, a click on empty paper clears it, a drag draws a rubber band).
+//
+// What stays where it is from one paint to the next (the paper, and the things whose
+// painting has not changed) is kept painted in a picture; a paint copies it and paints
+// the rest over it, and a change of the drawing repaints only where what changed was and
+// now is.
 #pragma once
 
+#include "render.h"
+
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace drawing {
 
@@ -45,6 +55,10 @@ protected:
 
 private:
     void publishArea();
+    // The drawing says it changed: the places where its painting changed are repainted.
+    void redrawChanged();
+    // The kept picture brought up to date with these items, as a paint sees them.
+    void keepStill(const std::vector<SheetItem>& items, const QTransform& t);
 
     std::shared_ptr<DrawingDoc> doc_;
     int redrawToken_ = 0, frameToken_ = 0;
@@ -54,6 +68,21 @@ private:
     bool panning_ = false;
     bool panned_ = false;  // the right button moved the sheet: no context menu
     SketchTools* tools_ = nullptr;
+
+    // As last painted: the items, at that transform, and what the tools painted over them.
+    std::vector<SheetItem> shown_;
+    QTransform shownAt_;
+    bool shownValid_ = false;
+    QRegion toolsShown_;
+    // The picture kept: the background, the paper and the items marked kept, as `kept_`
+    // holds them, at that transform, size and pixel ratio.
+    QImage still_;
+    std::vector<SheetItem> kept_;
+    std::vector<char> isKept_;
+    QTransform keptAt_;
+    double keptRatio_ = 0;
+    bool stillValid_ = false;
+    int paintsSinceKept_ = 0;
 };
 
 } // namespace drawing

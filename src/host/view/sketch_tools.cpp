@@ -3,6 +3,8 @@
 #include "render.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -556,6 +558,50 @@ std::vector<SketchTools::Glyph> SketchTools::glyphs(const QTransform& t)
     return out;
 }
 
+QRegion SketchTools::paintedArea(const QTransform& t) { return areaOf(glyphs(t), t); }
+
+QRegion SketchTools::areaOf(const std::vector<Glyph>& glyphs, const QTransform& t)
+{
+    if ((drawingTool(tool_) && cursorKnown_) || banding_) return QRegion(view_->rect());
+    QRegion area;
+    auto add = [&](const QRectF& r) { area += r.toAlignedRect().adjusted(-2, -2, 2, 2); };
+    for (const auto& g : glyphs) add(g.rect);
+    if (!drag_) updateFreedom();
+    for (const QString& id : movable_)
+        for (const auto& pt : doc_->sketch(doc_->editedView()).points)
+            if (pt.id == id) add(QRectF(toDevice({pt.x, pt.y}, t) - QPointF(5, 5), QSizeF(10, 10)));
+    for (const auto& pt : doc_->sketch(doc_->editedView()).points)
+        if (pt.fixed) add(QRectF(toDevice({pt.x, pt.y}, t) + QPointF(-8, -1), QSizeF(16, 14)));
+    return area;
+}
+
+namespace {
+
+// A relation glyph, painted once for each type, look and pixel ratio and then copied (on
+// whole pixels): a box of 14 x 13 a pixel inside the picture.
+const QImage& glyphPicture(const QString& type, bool on, const QFont& f, double ratio)
+{
+    static QHash<QString, QImage> pictures;
+    const QString key = type + (on ? "+" : "-") + f.key() + QString::number(ratio);
+    const auto it = pictures.constFind(key);
+    if (it != pictures.constEnd()) return *it;
+    QImage picture((QSizeF(16, 15) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter q(&picture);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setFont(f);
+    q.setPen(on ? kSelected : kGlyph);
+    q.setBrush(QColor(255, 255, 255, 220));
+    const QRectF box(1, 1, 14, 13);
+    q.drawRoundedRect(box, 2, 2);
+    q.drawText(box, Qt::AlignCenter, relationGlyph(type));
+    q.end();
+    return *pictures.insert(key, picture);
+}
+
+} // namespace
+
 void SketchTools::paint(QPainter& p, const QTransform& t)
 {
     p.save();
@@ -564,13 +610,13 @@ void SketchTools::paint(QPainter& p, const QTransform& t)
     QFont f = p.font();
     f.setPixelSize(10);
     p.setFont(f);
-    for (const auto& g : glyphs(t)) {
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1;
+    const std::vector<Glyph> shown = glyphs(t);
+    painted_ = areaOf(shown, t);
+    for (const auto& g : shown) {
         bool on = false;
         for (const auto& s : doc_->selection()) on |= s.type == selRelationType && s.serial == g.serial;
-        p.setPen(on ? kSelected : kGlyph);
-        p.setBrush(QColor(255, 255, 255, 220));
-        p.drawRoundedRect(g.rect, 2, 2);
-        p.drawText(g.rect, Qt::AlignCenter, relationGlyph(g.type));
+        p.drawImage(QPointF(std::round(g.rect.x()) - 1, std::round(g.rect.y()) - 1), glyphPicture(g.type, on, f, ratio));
     }
     // The points of the edited sketch that can still move (a drag changes none of them).
     if (!drag_) updateFreedom();

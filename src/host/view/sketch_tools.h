@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 
@@ -54,6 +55,11 @@ public:
     bool doubleClick(QPointF at, const QTransform& t);
     bool key(int key);
     void paint(QPainter& p, const QTransform& t);
+    // The device pixels paint() may touch as things stand; the whole view while something
+    // is drawn or a band is pulled.
+    QRegion paintedArea(const QTransform& t);
+    // What the last paint() may have touched, worked out as it painted.
+    const QRegion& lastPainted() const { return painted_; }
 
     // The dimension's inline editor (name and value), open on that dimension.
     void editDimension(std::uint64_t serial, const QTransform& t);
@@ -118,6 +124,8 @@ private:
     std::function<void()> inlineCancel_;  // what Escape in the inline editor undoes
     bool showRelations_ = true;
     void updateFreedom();
+    QRegion areaOf(const std::vector<Glyph>& glyphs, const QTransform& t);
+    QRegion painted_;
     std::uint64_t freedomAt_ = ~0ull;
     int degrees_ = 0;
     std::vector<QString> movable_;

@@ -68,10 +68,15 @@ public:
     QByteArray out;
 
 private:
+    // Into the room reserved: no copy of what is written already.
     void ligne(const char* debut, const char* fin)
     {
-        out.append(debut, fin - debut);
-        out.append("\r\n", 2);
+        const qsizetype n = fin - debut, a = out.size();
+        out.resize(a + n + 2);
+        char* p = out.data() + a;
+        std::memcpy(p, debut, size_t(n));
+        p[n] = '\r';
+        p[n + 1] = '\n';
     }
     void ligne(const char* texte) { ligne(texte, texte + std::strlen(texte)); }
 };

@@ -62,6 +62,9 @@ SketchIndex::SketchIndex(const Sketch& sk)
             rounds_.push_back(r);
         }
     }
+    for (const auto& p : sk.points) pointOf_.push_back(points_.at(p.id));
+    for (const auto& s : sk.segments)
+        radiusOf_.push_back(s.kind == SegmentKind::Circle ? rounds_[roundOf_.at(s.id)].radiusParam : -1);
 }
 
 int SketchIndex::pointIndex(const QString& id) const
@@ -92,25 +95,33 @@ int SketchIndex::round(const QString& id) const
 std::vector<double> SketchIndex::params(const Sketch& sk) const
 {
     std::vector<double> x(nParams_);
-    for (const auto& p : sk.points) {
-        const int i = points_.at(p.id);
-        x[2 * i] = p.x;
-        x[2 * i + 1] = p.y;
+    const bool same = sk.points.size() == pointOf_.size() && sk.segments.size() == radiusOf_.size();
+    for (size_t k = 0; k < sk.points.size(); ++k) {
+        const int i = same ? pointOf_[k] : points_.at(sk.points[k].id);
+        x[2 * i] = sk.points[k].x;
+        x[2 * i + 1] = sk.points[k].y;
     }
-    for (const auto& s : sk.segments)
-        if (s.kind == SegmentKind::Circle) x[rounds_[roundOf_.at(s.id)].radiusParam] = s.radius;
+    for (size_t k = 0; k < sk.segments.size(); ++k) {
+        const Segment& s = sk.segments[k];
+        if (s.kind != SegmentKind::Circle) continue;
+        x[same ? radiusOf_[k] : rounds_[roundOf_.at(s.id)].radiusParam] = s.radius;
+    }
     return x;
 }
 
 void SketchIndex::store(Sketch& sk, const std::vector<double>& x) const
 {
-    for (auto& p : sk.points) {
-        const int i = points_.at(p.id);
-        p.x = x[2 * i];
-        p.y = x[2 * i + 1];
+    const bool same = sk.points.size() == pointOf_.size() && sk.segments.size() == radiusOf_.size();
+    for (size_t k = 0; k < sk.points.size(); ++k) {
+        const int i = same ? pointOf_[k] : points_.at(sk.points[k].id);
+        sk.points[k].x = x[2 * i];
+        sk.points[k].y = x[2 * i + 1];
     }
-    for (auto& s : sk.segments)
-        if (s.kind == SegmentKind::Circle) s.radius = x[rounds_[roundOf_.at(s.id)].radiusParam];
+    for (size_t k = 0; k < sk.segments.size(); ++k) {
+        Segment& s = sk.segments[k];
+        if (s.kind != SegmentKind::Circle) continue;
+        s.radius = x[same ? radiusOf_[k] : rounds_[roundOf_.at(s.id)].radiusParam];
+    }
 }
 
 void SketchIndex::paramsOf(const QString& id, std::vector<int>& out) const

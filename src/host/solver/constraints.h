@@ -67,6 +67,9 @@ private:
     std::vector<Round> rounds_;
     std::vector<const Segment*> segs_;
     std::vector<bool> constant_;
+    // By position in the sketch: each point's index, each segment's radius parameter (-1:
+    // none), so that coordinates go to and from the sketch without a lookup by name.
+    std::vector<int> pointOf_, radiusOf_;
     int nPoints_ = 0, nParams_ = 0;
 };
 

@@ -80,7 +80,7 @@ void Animation::ouvreChoix()
     delete choix_;
     choix_ = new ChoixCoteParam(*this, &f_);
     const QPoint coin = f_.pos() + f_.ChoixCOtpil->pos() + QPoint(0, app::px(300));
-    choix_->move(coin);
+    f_.placeDialogue(choix_, coin);
     choix_->show();
 }
 

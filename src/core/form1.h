@@ -67,6 +67,9 @@ public:
     void Rafraichit();
     void LitOrigine();
     void PlaceFenetre(QWidget* fenetre);
+    // A dialog of this window moved to coin (its frame's corner), as little as needed for
+    // the whole of it to stand on the screen.
+    void placeDialogue(QWidget* dialogue, QPoint coin);
     bool termine() const { return termine_; }
 
     // Final-value mode: increment locked, variation evaluated again.

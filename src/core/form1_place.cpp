@@ -101,6 +101,16 @@ void Form1::PlaceFenetre(QWidget* fenetre)
     if (fenetre == this) place_ = true;
 }
 
+void Form1::placeDialogue(QWidget* dialogue, QPoint coin)
+{
+    // Not shown yet, the dialog takes the size it asks for; its frame, the one this
+    // window has.
+    dialogue->ensurePolished();
+    const QSize taille = dialogue->testAttribute(Qt::WA_Resized) ? dialogue->size() : dialogue->sizeHint();
+    const QSize cadre = taille + (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+    dialogue->move(surEcran(QRect(coin, cadre), ecranDe(QRect(coin, cadre))));
+}
+
 void Form1::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);

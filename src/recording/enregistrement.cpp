@@ -33,7 +33,7 @@ void Enregistrement::place(QWidget* dialogue)
 {
     f_.parqueFocus();
     f_.setEnabled(false);
-    dialogue->move(f_.pos() + f_.Toolbar3->pos() + QPoint(0, app::px(300)));
+    f_.placeDialogue(dialogue, f_.pos() + f_.Toolbar3->pos() + QPoint(0, app::px(300)));
     dialogue->show();
 }
 

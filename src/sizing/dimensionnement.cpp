@@ -299,7 +299,7 @@ Form2* Dimensionnement::ouvre()
     if (dialogue_) dialogue_->close();
     f_.setEnabled(false);
     dialogue_ = new Form2(f_);
-    dialogue_->move(f_.pos() + f_.Toolbar3->pos() + QPoint(0, app::px(300)));
+    f_.placeDialogue(dialogue_, f_.pos() + f_.Toolbar3->pos() + QPoint(0, app::px(300)));
     dialogue_->show();
     return dialogue_;
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -106,6 +107,38 @@ TEST_F(Sizing, EnterAppliesTheSizeAndKeepsTheDialog)
     EXPECT_EQ(form2->FsT->text().toInt(), cadre.top());
     EXPECT_LT(form2->FsG->geometry().x(), form2->FsT->geometry().x()) << "x first";
     EXPECT_LT(form2->FsL->geometry().x(), form2->FsH->geometry().x());
+}
+
+// The dialog opens below the player's keys, moved only as far as it must to stand whole on
+// the screen when the tool window is at the screen's edge.
+TEST_F(Sizing, TheDialogStandsWholeOnTheScreen)
+{
+    ouvre();
+    if (HasFatalFailure()) return;
+    form2->Command1->click();
+    app::Form1& f = prog->form();
+    const QRect ecran = f.screen()->availableGeometry();
+    const QPoint milieu = ecran.topLeft() + QPoint(20, 20);
+    const QPoint coin = ecran.bottomRight() - QPoint(f.frameGeometry().width(), f.frameGeometry().height()) / 2;
+    for (QPoint ici : {milieu, coin}) {
+        f.move(ici);
+        QApplication::processEvents();
+        f.Modifen->click();
+        form2 = prog->dimensionnement().dialogue();
+        ASSERT_TRUE(form2);
+        QApplication::processEvents();
+        const QRect cadre = form2->frameGeometry();
+        const QPoint voulu = f.pos() + f.Toolbar3->pos() + QPoint(0, app::px(300));
+        EXPECT_TRUE(ecran.contains(cadre)) << cadre.x() << "," << cadre.y() << " from " << ici.x() << "," << ici.y();
+        // Each way, no further than the screen's edge asks.
+        EXPECT_EQ(cadre.x(), std::min(voulu.x(), ecran.right() + 1 - cadre.width())) << ici.x();
+        EXPECT_EQ(cadre.y(), std::min(voulu.y(), ecran.bottom() + 1 - cadre.height())) << ici.y();
+        if (ici == coin) {
+            EXPECT_GT(voulu.x() + cadre.width(), ecran.right() + 1) << "the case is the edge's";
+        }
+        form2->Command1->click();
+        EXPECT_TRUE(f.isEnabled());
+    }
 }
 
 TEST_F(Sizing, WithoutADrawingTheUserIsTold)

@@ -253,6 +253,26 @@ public:
         note("SetSystemValue", v);
         return write(v / sysPerFile()) == setValueOk;
     }
+    bool Rates(std::vector<double>& first, std::vector<double>& second) override
+    {
+        first.clear(), second.clear();
+        auto l = loc();
+        if (!l || !l->dimension()->driving) return false;
+        SketchEngine& e = doc->engine(l->view);
+        std::vector<double> d1, d2;
+        if (!e.rates(*l->dimension(), d1, d2)) return false;
+        // mm per mm or per degree -> metres per metre or per radian
+        const double k = 0.001 / sysPerFile();
+        const SketchIndex& ix = e.index();
+        for (const auto& p : doc->sketch(l->view).points) {
+            const int i = ix.pointIndex(p.id);
+            for (int c = 0; c < 2; ++c) {
+                first.push_back(i < 0 ? 0 : d1[2 * i + c] * k);
+                second.push_back(i < 0 ? 0 : d2[2 * i + c] * k / sysPerFile());
+            }
+        }
+        return true;
+    }
     bool ReadOnly() override { auto d = dim(); return d && d->readOnly; }
     int DrivenState() override { auto d = dim(); return d ? (d->driving ? 2 : 1) : 0; }
     void SetDrivenState(int state) override

@@ -204,6 +204,12 @@ public:
     virtual int SetSystemValue2(double v, int configOption) = 0;
     virtual int SetSystemValue3(double v, int configOption, const QStringList& configs) = 0;
     virtual int SetValue3(double v, int configOption, const QStringList& configs) = 0;  // document units
+    // How the points of the dimension's sketch move with this driving dimension where it
+    // stands: for each point (GetSketchPoints2's order) dx/ds, dy/ds in `first` and their
+    // derivatives with s in `second` (metres; s the system value, metres or radians),
+    // worked out from the sketch's equations. False when the dimension does not drive, or
+    // at a position where the motion is not determined (a dead point).
+    virtual bool Rates(std::vector<double>& first, std::vector<double>& second) = 0;
 };
 
 class Annotation : public Object {

@@ -66,6 +66,11 @@ public:
     };
     void beginDrag();
     bool drag(const Handle& h, double tx, double ty);
+    // How the sketch moves with the driving dimension d where it stands: for every
+    // parameter (mm) its first and second derivatives with d's value (mm or degrees),
+    // from the equations themselves. False at a position where the motion is not
+    // determined (a dead point) or when d does not drive.
+    bool rates(const Dimension& d, std::vector<double>& first, std::vector<double>& second);
     // The other assembly of the part of the mechanism point p belongs to, every relation
     // and dimension kept: false, nothing moved, when it has none.
     bool invert(int point);

@@ -1,0 +1,106 @@
+// Velocities and accelerations of driven mechanisms, from the sketch's own equations,
+// against their closed forms at every position of a full turn.
+#include "fixture.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using std::numbers::pi;
+
+struct Kinematics : HostFixture {
+    host::Ptr<host::Document> doc;
+    std::vector<host::Ptr<host::SketchPoint>> points;
+    std::vector<double> first, second;
+
+    void load(const char* corpus)
+    {
+        doc = open(QString(FIXTURES_DIR) + "/calculs/corpus/" + corpus);
+        ASSERT_TRUE(doc);
+        points = doc->GetFirstView()->GetSketch()->GetSketchPoints2();
+    }
+    // Where point i is (mm), and its rates (mm per radian of the driving angle).
+    double x(int i) { return points[i]->X() * 1000; }
+    double y(int i) { return points[i]->Y() * 1000; }
+    double vx(int i) { return first[2 * i] * 1000; }
+    double vy(int i) { return first[2 * i + 1] * 1000; }
+    double ax(int i) { return second[2 * i] * 1000; }
+    double ay(int i) { return second[2 * i + 1] * 1000; }
+};
+
+// 1e-9 relative, 1e-9 absolute near zero.
+void near(double got, double want, const char* what, double deg)
+{
+    EXPECT_NEAR(got, want, 1e-9 * std::max(1.0, std::abs(want))) << what << " at " << deg << "°";
+}
+
+} // namespace
+
+TEST_F(Kinematics, OffsetSliderCrankAgainstItsClosedForm)
+{
+    load("bielle-excentree.drw");
+    // The drawing's point order, as the file gives it.
+    const int O = 0, A = 4, B = 5;
+    const double r = 80, l = 240, e = 30;
+    auto theta = dim(doc, "Theta");
+    theta->SetDrivenState(2);
+    for (int deg = 0; deg < 360; deg += 5) {
+        const double t = deg * pi / 180;
+        ASSERT_TRUE(theta->SetSystemValue(t)) << deg;
+        ASSERT_TRUE(theta->Rates(first, second)) << deg;
+        ASSERT_EQ(first.size(), 2 * points.size());
+        // x = r cos t + S, S = sqrt(l² - u²), u = r sin t - e
+        const double u = r * std::sin(t) - e, du = r * std::cos(t), ddu = -r * std::sin(t);
+        const double S = std::sqrt(l * l - u * u), dS = -u * du / S;
+        const double ddS = -((du * du + u * ddu) * S - u * du * dS) / (S * S);
+        near(x(B) - x(O), r * std::cos(t) + S, "B.x", deg);
+        near(vx(B), -r * std::sin(t) + dS, "B.vx", deg);
+        near(ax(B), -r * std::cos(t) + ddS, "B.ax", deg);
+        near(vy(B), 0, "B.vy", deg);
+        near(ay(B), 0, "B.ay", deg);
+        near(vx(A), -r * std::sin(t), "A.vx", deg);
+        near(vy(A), r * std::cos(t), "A.vy", deg);
+        near(ax(A), -r * std::cos(t), "A.ax", deg);
+        near(ay(A), -r * std::sin(t), "A.ay", deg);
+        // The rod's angular velocity: phi = atan2(yB - yA, xB - xA).
+        const double dx = x(B) - x(A), dy = y(B) - y(A);
+        const double omega = (dx * (vy(B) - vy(A)) - dy * (vx(B) - vx(A))) / (dx * dx + dy * dy);
+        near(omega, -du / S, "rod omega", deg);  // sin phi = -u/l, cos phi = S/l
+        EXPECT_EQ(second.size(), first.size());
+    }
+    // A driven dimension has no motion of its own to give.
+    auto xb = dim(doc, "Xb");
+    EXPECT_FALSE(xb->Rates(first, second));
+}
+
+TEST_F(Kinematics, CrankRockerAgainstTheLoopEquations)
+{
+    load("manivelle-balancier.drw");
+    const int O2 = 0, O4 = 2, A = 4, B = 5;
+    const double a = 30, b = 90, c = 70;
+    auto theta = dim(doc, "Theta");
+    theta->SetDrivenState(2);
+    for (int deg = 0; deg < 360; deg += 5) {
+        const double t = deg * pi / 180;
+        ASSERT_TRUE(theta->SetSystemValue(t)) << deg;
+        ASSERT_TRUE(theta->Rates(first, second)) << deg;
+        const double t2 = std::atan2(y(A) - y(O2), x(A) - x(O2));
+        const double t3 = std::atan2(y(B) - y(A), x(B) - x(A));
+        const double t4 = std::atan2(y(B) - y(O4), x(B) - x(O4));
+        // a e^{i t2} + b e^{i t3} - c e^{i t4} = const, crank at unit speed.
+        const double w3 = a * std::sin(t4 - t2) / (b * std::sin(t3 - t4));
+        const double w4 = a * std::sin(t2 - t3) / (c * std::sin(t4 - t3));
+        near(vx(B), -c * w4 * std::sin(t4), "B.vx", deg);
+        near(vy(B), c * w4 * std::cos(t4), "B.vy", deg);
+        // Twice: -a e^{i t2} + b (i a3 - w3²) e^{i t3} - c (i a4 - w4²) e^{i t4} = 0.
+        const double rx = a * std::cos(t2) + b * w3 * w3 * std::cos(t3) - c * w4 * w4 * std::cos(t4);
+        const double ry = a * std::sin(t2) + b * w3 * w3 * std::sin(t3) - c * w4 * w4 * std::sin(t4);
+        // b a3 (-sin t3, cos t3) - c a4 (-sin t4, cos t4) = (rx, ry)
+        const double m11 = -b * std::sin(t3), m12 = c * std::sin(t4), m21 = b * std::cos(t3), m22 = -c * std::cos(t4);
+        const double det = m11 * m22 - m12 * m21;
+        const double a4 = (m11 * ry - m21 * rx) / det;
+        near(ax(B), -c * a4 * std::sin(t4) - c * w4 * w4 * std::cos(t4), "B.ax", deg);
+        near(ay(B), c * a4 * std::cos(t4) - c * w4 * w4 * std::sin(t4), "B.ay", deg);
+    }
+}

@@ -23,7 +23,7 @@ varieTheta() {
     local choix=$(xdotool search --sync --name "Choix cote paramètre" | head -1)
     sleep 0.5
     clic "$choix" 60 25
-    tape 119 260 0; tape 119 283 360; tape 119 326 36
+    tape 119 258 0; tape 119 278 360; tape 119 317 36
 }
 quitte() { xdotool mousemove --window "$outils" $(( 152 + ${decale:-0} )) 504 mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 1; }
 # "gone" once the program has ended within five seconds, else "running" (and it is killed).

@@ -42,6 +42,7 @@ Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat(
         b->installEventFilter(this);  // left: validated, changed or not
         connect(b, &QLineEdit::returnPressed, this, [this, b] { valideBoite(b); });
     }
+    connect(f_.VitPilote, &QLineEdit::editingFinished, this, [this] { valideVitesse(); });
     for (QAction* a : f_.touches)
         if (a->objectName() != "Camera")
             connect(a, &QAction::triggered, this, [this, a] { toucheCliquee(a->objectName()); });

@@ -48,6 +48,9 @@ public:
     void majSiChangee();  // MajVariation; the results dropped when a value changed
     void resultatsSansVariation();  // no driving dimension: the tabs lit by the drawing's own results
     void valideBoite(QLineEdit* boite);
+    // The driving speed typed: kept in the state and the drawing's properties, or the box
+    // emptied with the reason when it is not a speed of the driving dimension's kind.
+    void valideVitesse();
     void modeIncrement();
     void photoValin();
     void photoValfin();

@@ -1,8 +1,10 @@
 // The variation parameters, the results file beside the drawing, and the memory of the
 // driving parameters in the drawing's custom properties.
 #include "animation.h"
+#include "cinematique.h"
 #include "commun.h"
 #include "form1.h"
+#include "notes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -215,8 +217,29 @@ void Animation::DelFitempo()
     if (CheminFichierCalculs() == 0) QFile::remove(e_.FichierCalculs);
 }
 
+void Animation::valideVitesse()
+{
+    const QString texte = f_.VitPilote->text().trimmed();
+    if (!texte.isEmpty()) {
+        const double schema = calculs::echelle(e_, "ECHSF", "ECHSR");
+        double parSeconde = 0;
+        QString pourquoi;
+        if (calculs::litVitesse(texte, f_.Option1->isChecked(), schema > 0 ? schema : 1, parSeconde, &pourquoi))
+            f_.VitPilote->setPlaceholderText("aucune");
+        else
+            refuse(f_.VitPilote, pourquoi);
+    }
+    e_.VitessePilote = f_.VitPilote->text().trimmed();
+    if (e_.swDessin && e_.swDessin->CustomInfo("CINEVIT") != e_.VitessePilote)
+        e_.swDessin->SetCustomInfo("CINEVIT", e_.VitessePilote);
+}
+
 void Animation::RecupParam()
 {
+    // The driving speed the drawing keeps.
+    e_.VitessePilote = e_.swDessin ? e_.swDessin->CustomInfo("CINEVIT") : QString();
+    f_.VitPilote->setText(e_.VitessePilote);
+    f_.VitPilote->setPlaceholderText("aucune");
     const QString nom = e_.swDessin ? e_.swDessin->CustomInfo("CINENOM") : QString();
     for (int i = 0; i < f_.ListCotpar->count() && !nom.isEmpty(); ++i) {
         if (f_.ListCotpar->itemText(i) != nom) continue;

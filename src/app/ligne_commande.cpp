@@ -2,11 +2,13 @@
 #include "animation.h"
 #include "calcul.h"
 #include "capture.h"
+#include "cinematique.h"
 #include "commun.h"
 #include "drawing_host.h"
 #include "classeur.h"
 #include "fichier_resultats.h"
 #include "courbes.h"
+#include "csv.h"
 #include "film.h"
 #include "moteur_courbes.h"
 #include "programme.h"
@@ -73,14 +75,16 @@ const Mot kFilm{"film",
                 true,
                 "animacalc film DESSIN --cote NOM --ini V (--fin V | --incr V) --div N [--taille LxH] [--ips N] "
                 "[--format FORMAT] [--sortie FILM] [--cadrage mecanisme|feuille]"};
-const Mot kTableur{"tableur", {"--sortie"}, {}, {}, false, "animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]"};
+const Mot kTableur{"tableur", {"--sortie", "--vitesse"}, {}, {}, false,
+                   "animacalc tableur DESSIN [--sortie CLASSEUR.xlsx|SERIES.csv] [--vitesse V]"};
 const Mot kTrace{"trace", {"--point", "--style", "--sortie"}, {"--point"}, {}, false,
                  "animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]"};
-const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taille", "--echelles"}, {"--serie", "--sortie"},
+const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taille", "--echelles", "--vitesse"},
+                  {"--serie", "--sortie"},
                   {"--serie"},
                   false,
                   "animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM] "
-                  "--sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres]"};
+                  "--sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres] [--vitesse V]"};
 
 // A wrong argument: what is wrong, the word's usage and where the whole help is; status 2.
 int faux(const Mot& mot, const QString& texte)
@@ -298,9 +302,10 @@ QString aideLigneCommande()
            "        animacalc film DESSIN --cote NOM --ini V (--fin V | --incr V) --div N\n"
            "                       [--taille LxH] [--ips N] [--format FORMAT] [--sortie FILM]\n"
            "                       [--cadrage mecanisme|feuille]\n"
-           "        animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]\n"
+           "        animacalc tableur DESSIN [--sortie CLASSEUR.xlsx|SERIES.csv] [--vitesse V]\n"
            "        animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM]\n"
            "                       --sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres]\n"
+           "                       [--vitesse V]\n"
            "        animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]\n"
            "\n"
            "calcul : ouvre le dessin, choisit la cote paramètre NOM comme cote pilote, la fait varier\n"
@@ -319,7 +324,8 @@ QString aideLigneCommande()
            "\n"
            "tableur : écrit le classeur (feuilles « Cotes », « Points », « Pièces » et « Cinématique »)\n"
            "du fichier de résultats à côté du dessin, dans CLASSEUR (.xlsx ; par défaut à côté du\n"
-           "dessin, de son nom).\n"
+           "dessin, de son nom), ou toutes ses séries dans un fichier SERIES.csv (UTF-8, une ligne\n"
+           "d'en-tête, « . » décimal).\n"
            "\n"
            "courbe : trace les séries NOM du fichier de résultats (une cote : VB ; un repère de\n"
            "point : A.x ou A.y ; un repère de pièce : 2.angle) en fonction d'une autre série ou du\n"
@@ -327,6 +333,13 @@ QString aideLigneCommande()
            "SVG de L x H pixels (800x500 par défaut). Quand toutes les séries ont l'unité de\n"
            "l'abscisse (A.y en fonction de A.x), une unité a la même longueur sur les deux axes,\n"
            "sauf avec « --echelles libres ».\n"
+           "\n"
+           "--vitesse V : la vitesse de la cote pilote, constante (60tr/min, 90°/s ou 2rad/s pour\n"
+           "une cote angulaire, 100mm/s ou 0.1m/s réels pour une cote linéaire). Les vitesses et\n"
+           "accélérations des repères sont alors calculées à partir des équations du dessin : séries\n"
+           "A.vx, A.vy, A.v (m/s), A.ax, A.ay, A.a (m/s²) d'un repère de point, 2.omega (rad/s) et\n"
+           "2.alpha (rad/s²) d'un repère de pièce ; feuilles « Vitesses » et « Accélérations » du\n"
+           "classeur.\n"
            "\n"
            "trace : trace dans la vue « Trajectoires » du dessin, sur le calque « Traject_NOM », la\n"
            "trajectoire du repère de point NOM lue dans le fichier de résultats, avec des points (0),\n"
@@ -369,19 +382,54 @@ int litResultats(const QString& dessin, Etat& e)
     return 0;
 }
 
+// The results file read into the session's state and, given --vitesse, the kinematics of its
+// markers worked out in the drawing (opened, its driving dimension picked): 0, or 1 told.
+int resultatsEtCinematique(Session& s, const Arguments& a)
+{
+    if (!a.a("--vitesse")) return litResultats(a.dessin, s.etat);
+    {
+        Etat lu;  // which dimension drove the run
+        if (const int r = litResultats(a.dessin, lu)) return r;
+        if (const int r = s.ouvre(a)) return r;
+        Form1& f = s.programme->form();
+        const int i = f.ListCotpar->findText(lu.NomCourtPilote);
+        if (i < 0)
+            return erreur("La cote pilote « " + lu.NomCourtPilote + " » du fichier de résultats n'est plus une cote "
+                                                                     "paramètre du dessin : relancez le calcul.",
+                          1);
+        auto& anim = s.programme->animation();
+        anim.conserveResultats = true;
+        anim.choisitDansListe(i);
+    }
+    if (const int r = litResultats(a.dessin, s.etat)) return r;
+    QString pourquoi;
+    auto& anim = s.programme->animation();
+    if (!calculs::cinematiqueDesResultats(s.etat, a["--vitesse"], [&anim](double v) { return anim.remetValeur(v); },
+                                          &pourquoi))
+        return erreur(pourquoi, 1);
+    return 0;
+}
+
 } // namespace
 
 int commandeTableur(const QStringList& args)
 {
     Arguments a;
     if (const int r = analyse(kTableur, args, a)) return r < 0 ? 0 : r;
-    if (a.a("--sortie") && QFileInfo(a["--sortie"]).suffix().toLower() != "xlsx")
-        return faux(kTableur, "« --sortie » attend un classeur .xlsx : « " + a["--sortie"] + " » n'en est pas un.");
-    Etat e;
-    if (const int r = litResultats(a.dessin, e)) return r;
+    const QString ext = a.a("--sortie") ? QFileInfo(a["--sortie"]).suffix().toLower() : QString("xlsx");
+    if (ext != "xlsx" && ext != "csv")
+        return faux(kTableur, "« --sortie » attend un classeur .xlsx ou un fichier .csv : « " + a["--sortie"] +
+                                  " » n'est ni l'un ni l'autre.");
+    Session s;
+    if (const int r = resultatsEtCinematique(s, a)) return r;
     const QString sortie = a.a("--sortie") ? a["--sortie"] : cheminVoisin(a.dessin, ".xlsx");
     QString pourquoi;
-    if (!exportation::ecritClasseur(e, sortie, &pourquoi)) return erreur(pourquoi, 1);
+    if (ext == "csv") {
+        if (!courbes::ecritCSV(s.etat, sortie, &pourquoi)) return erreur(pourquoi, 1);
+        QTextStream(stdout) << "Séries enregistrées.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
+        return 0;
+    }
+    if (!exportation::ecritClasseur(s.etat, sortie, &pourquoi)) return erreur(pourquoi, 1);
     QTextStream(stdout) << "Classeur enregistré.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
     return 0;
 }
@@ -398,9 +446,27 @@ int commandeCourbe(const QStringList& args)
     if (echelles != "egales" && echelles != "égales" && echelles != "libres")
         return faux(kCourbe, "« --echelles » attend « egales » (une même échelle sur les deux axes quand ils ont la "
                              "même unité) ou « libres ».");
-    Etat e;
-    if (const int r = litResultats(a.dessin, e)) return r;
+    Session s;
+    if (const int r = resultatsEtCinematique(s, a)) return r;
+    const Etat& e = s.etat;
     const auto series = courbes::seriesDe(e);
+    // A velocity or an acceleration asked without the speed that gives it.
+    if (!a.a("--vitesse")) {
+        static const QStringList cinematiques = {"vx", "vy", "v", "ax", "ay", "a"};
+        for (const QString& cle : a.tous["--serie"] + QStringList{a["--en-fonction-de"]}) {
+            const int point = cle.lastIndexOf('.');
+            if (point < 0 || courbes::trouve(series, cle)) continue;
+            const QString repere = cle.left(point), grandeur = cle.mid(point + 1);
+            bool connu = false;
+            for (const auto& p : e.ReperesPoints) connu |= p.libelle == repere && cinematiques.contains(grandeur);
+            for (const auto& p : e.ReperesPieces) connu |= p.libelle == repere && (grandeur == "omega" || grandeur == "alpha");
+            if (connu)
+                return erreur("La série « " + cle + " » demande la vitesse de la cote pilote : ajoutez « --vitesse » "
+                                                    "(par exemple 60tr/min pour une cote angulaire, 100mm/s pour une "
+                                                    "cote linéaire).",
+                              1);
+        }
+    }
     QString abscisse = a["--en-fonction-de"];
     if (abscisse.isEmpty()) abscisse = courbes::trouve(series, e.NomCourtPilote) ? e.NomCourtPilote : courbes::kPosition;
     QString pourquoi;

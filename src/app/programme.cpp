@@ -8,6 +8,11 @@
 #include "sequences.h"
 #include "module_rsg.h"
 #include "tracage.h"
+#include "verification.h"
+#include "icones.h"
+
+#include <QLineEdit>
+#include <QToolButton>
 
 #include <QLocale>
 
@@ -61,6 +66,39 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
     tracage_ = new tracing::Tracage(f);
     QObject::connect(animation_, &animation::Animation::positionEcrite, courbes_,
                      [this](int k) { courbes_->positionMontree(k); });
+    // The velocity construction checked against the drawing's equations over the
+    // variation, the drawing brought back where it stood.
+    auto* verifie = new QToolButton(&f);
+    verifie->setObjectName("VerifConstruction");
+    verifie->setGeometry(f.geometrieTwips(1300, 600, 310, 310));
+    verifie->setIcon(icone("VerifConstruction"));
+    verifie->setIconSize(QSize(px(310) - 4, px(310) - 4));
+    verifie->setAutoRaise(true);
+    verifie->setToolTip("Vérifier la construction des vitesses");
+    QObject::connect(verifie, &QToolButton::clicked, &f, [this, &etat] {
+        Form1& f = *form_;
+        if (f.occupee()) return;
+        auto& messages = f.services().messages;
+        if (!etat.CotePilote || etat.NbPos < 1 || !f.ValNpos->isEnabled()) {
+            messages.affiche("Choisissez d'abord la cote pilote et sa variation : la construction est vérifiée à "
+                             "chacune de ses positions.",
+                             Icone::Information, "Vérifier la construction");
+            return;
+        }
+        const int avant = animation_->positionAtteinte();
+        const double valeurAvant = etat.CotePilote->SystemValue();
+        f.occupe(true, true);
+        const calculs::RapportConstruction r =
+            calculs::verifieConstruction(etat, etat.NbPos, [this](int k) { return animation_->ModifCote(k, false); });
+        if (etat.CotePilote) {
+            if (avant >= 0) animation_->ModifCote(avant, false);
+            else animation_->remetValeur(valeurAvant);
+        }
+        f.occupe(false);
+        messages.affiche(calculs::texteRapport(r), r.erreur.isEmpty() ? Icone::Information : Icone::Exclamation,
+                         "Vérifier la construction");
+        f.parqueFocus();
+    });
 }
 
 Programme::~Programme() = default;

@@ -1,4 +1,5 @@
 #include "calcul.h"
+#include "cinematique.h"
 #include "commun.h"
 #include "fichier_resultats.h"
 #include "mesures.h"
@@ -8,8 +9,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
 
@@ -128,6 +131,23 @@ bool Calcul::lance()
         return false;
     };
     if (!pret) return abandon(erreur);
+    // Velocities and accelerations, at the driving speed the user gave.
+    Cinematique cinematique;
+    bool avecCinematique = false;
+    QString sansCinematique;
+    const QString vitesse = f_.VitPilote ? f_.VitPilote->text().trimmed() : e_.VitessePilote.trimmed();
+    if (!vitesse.isEmpty()) {
+        double parSeconde = 0;
+        if (!litVitesse(vitesse, f_.Option1->isChecked(), litEchelles(e_).schema, parSeconde, &erreur))
+            return abandon(erreur);
+        avecCinematique = cinematique.prepare(e_, parSeconde, e_.Increment < 0 ? -1 : 1, &sansCinematique);
+    }
+    auto sansVitesses = [&] {
+        avecCinematique = false;
+        for (auto& p : e_.ReperesPoints) p.vx.clear(), p.vy.clear(), p.ax.clear(), p.ay.clear();
+        for (auto& p : e_.ReperesPieces) p.omega.clear(), p.alpha.clear();
+    };
+    if (!avecCinematique) sansVitesses();
     // 9.
     for (int i = 0; i <= n; ++i) {
         avance();
@@ -139,6 +159,7 @@ bool Calcul::lance()
         }
         avance();
         RelevePosition(e_, i);
+        if (avecCinematique && !cinematique.releve(e_, i, &sansCinematique)) sansVitesses();
         // Markers follow their points only where they are seen: without a window, once at
         // the end.
         RegenNotesTempo(e_, visible && f_.SuitRep->isChecked());
@@ -154,6 +175,9 @@ bool Calcul::lance()
         return abandon(erreur);
     }
     // 13 to 18.
+    if (!sansCinematique.isEmpty())
+        messages.affiche(sansCinematique + " Les vitesses et accélérations ne sont pas calculées.",
+                         app::Icone::Information, "Vitesses");
     messages.affiche("L'opération de calcul s'est déroulée avec succès.", app::Icone::Information, "Calcul terminé");
     termine(souvenir);
     f_.SauveSeq->setEnabled(f_.modules.exportBranche);

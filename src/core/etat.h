@@ -45,6 +45,9 @@ struct ReperePoint {
     QString second;
     int indexNote = 0, indexPoint = -1;  // 1-based in NotesFeuille and PointsEsquisse
     std::vector<double> x, y;
+    // Velocity (m/s) and acceleration (m/s²) of the real mechanism at each position, worked
+    // out at the driving speed; empty without one.
+    std::vector<double> vx, vy, ax, ay;
 };
 
 struct ReperePiece {
@@ -58,6 +61,7 @@ struct ReperePiece {
     host::Ptr<host::SketchSegment> entite;
     QString genreEntite;  // "segment", "cercle", "arc" or "autre"
     std::vector<double> angles;
+    std::vector<double> omega, alpha;  // rad/s and rad/s² at the driving speed; empty without one
 };
 
 struct Etat {
@@ -96,6 +100,10 @@ struct Etat {
     int NbDivCalcul = 0;
     std::vector<host::Ptr<host::Note>> NotesFeuille;
     std::vector<host::Ptr<host::SketchPoint>> PointsEsquisse;
+
+    // The driving dimension's speed, constant over a run, as the user gives it ("60tr/min",
+    // "90°/s", "100mm/s"; kept in the drawing's custom properties): empty, no kinematics.
+    QString VitessePilote;
 
     bool ResultatsEnMemoire = false;  // calculation results held for the current variation
     int NbRelationsRSG = 0;           // rolling-without-slipping relations of the drawing

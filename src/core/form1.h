@@ -136,6 +136,7 @@ public:
     QGroupBox* CadreVariation;
     QLineEdit *ValIni, *ValFin, *ValIncr, *ValNpos;
     QRadioButton *Option4, *Option5;
+    QLineEdit* VitPilote = nullptr;  // the driving dimension's speed: velocities and accelerations worked out
     QToolButton *PhotoValin, *PhotoValfin;
     QSlider* Curs;
     QWidget* Toolbar3;

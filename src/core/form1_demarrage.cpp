@@ -292,7 +292,7 @@ void Form1::occupe(bool oui, bool avecLecteur)
         if (occupee_) return;
         occupee_ = true;
         lecteurOccupe_ = avecLecteur;
-        for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValIncr, ValNpos, Option4, Option5, ChoixCOtpil,
+        for (QWidget* w : std::initializer_list<QWidget*>{ValIni, ValFin, ValIncr, ValNpos, VitPilote, Option4, Option5, ChoixCOtpil,
                                                           PhotoValin, PhotoValfin, Rapmem, Effmem, Selection, TabStrip1,
                                                           LanceCalculs, SauveSeq, SauveSeqXL, Refresh, Modifen,
                                                           VueActive, VueCachMontre, Trace, ListPoints, CachCalc,

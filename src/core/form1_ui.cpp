@@ -213,16 +213,22 @@ void Form1::construitAnimation()
     Pilotee->setEnabled(false);
 
     CadreVariation = place(new QGroupBox("Paramètres de variation", this), "CadreVariation", 240, 3500, 2175, 1695);
-    etiquette(CadreVariation, "Valeur initiale", 60, 300, 1180);
-    ValIni = boite(CadreVariation, "ValIni", 1230, 270, 620);
-    PhotoValin = image(CadreVariation, "PhotoValin", "PhotoVal", "Récupérer la valeur en cours", 1860, 270, 285);
-    Option5 = place(new QRadioButton("Valeur finale", CadreVariation), "Option5", 40, 630, 1190, 255);
-    ValFin = boite(CadreVariation, "ValFin", 1230, 600, 620);
-    PhotoValfin = image(CadreVariation, "PhotoValfin", "PhotoVal", "Récupérer la valeur en cours", 1860, 600, 285);
-    Option4 = place(new QRadioButton("Incrément ", CadreVariation), "Option4", 40, 960, 1190, 255);
-    ValIncr = boite(CadreVariation, "ValIncr", 1230, 930, 620);
-    etiquette(CadreVariation, "Nb divisions", 60, 1290, 1180);
-    ValNpos = boite(CadreVariation, "ValNpos", 1230, 1260, 620);
+    // Five rows, 290 twips apart.
+    etiquette(CadreVariation, "Valeur initiale", 60, 270, 1180);
+    ValIni = boite(CadreVariation, "ValIni", 1230, 240, 620);
+    PhotoValin = image(CadreVariation, "PhotoValin", "PhotoVal", "Récupérer la valeur en cours", 1860, 240, 285);
+    Option5 = place(new QRadioButton("Valeur finale", CadreVariation), "Option5", 40, 560, 1190, 255);
+    ValFin = boite(CadreVariation, "ValFin", 1230, 530, 620);
+    PhotoValfin = image(CadreVariation, "PhotoValfin", "PhotoVal", "Récupérer la valeur en cours", 1860, 530, 285);
+    Option4 = place(new QRadioButton("Incrément ", CadreVariation), "Option4", 40, 850, 1190, 255);
+    ValIncr = boite(CadreVariation, "ValIncr", 1230, 820, 620);
+    etiquette(CadreVariation, "Nb divisions", 60, 1140, 1180);
+    ValNpos = boite(CadreVariation, "ValNpos", 1230, 1110, 620);
+    etiquette(CadreVariation, "Vitesse", 60, 1430, 1180);
+    VitPilote = boite(CadreVariation, "VitPilote", 1230, 1400, 915);
+    VitPilote->setPlaceholderText("aucune");
+    VitPilote->setToolTip("Vitesse constante de la cote pilote (60tr/min, 90°/s, 2rad/s ; 100mm/s réels) : le calcul "
+                          "donne alors les vitesses et accélérations des repères.");
     auto mode = new QButtonGroup(this);
     mode->addButton(Option4);
     mode->addButton(Option5);

@@ -23,7 +23,7 @@ Courbes::Courbes(app::Form1& form) : QObject(&form), f_(form)
     // Beside the run's key, between it and the sequence saves.
     bouton_ = new QToolButton(&f_);
     bouton_->setObjectName("Courbes");
-    bouton_->setGeometry(f_.geometrieTwips(1140, 600, 310, 310));
+    bouton_->setGeometry(f_.geometrieTwips(940, 600, 310, 310));
     bouton_->setIcon(app::icone("Courbes"));
     bouton_->setIconSize(QSize(app::px(310) - 4, app::px(310) - 4));
     bouton_->setAutoRaise(true);

@@ -67,8 +67,27 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     std::vector<Serie> points, pieces;
     for (const auto& p : e.ReperesPoints) points.push_back({p.libelle, p.unite, echelle(p.echelle), p.couleur, &p.x, &p.y});
     for (const auto& p : e.ReperesPieces) pieces.push_back({p.libelle, p.unite, QString(), p.couleur, &p.angles});
-    const std::vector<Feuille> feuilles = {
+    std::vector<Feuille> feuilles = {
         {"Cotes", &cotes}, {"Points", &points}, {"Pièces", &pieces}, {"Cinématique", &cinematique}};
+    // "Vitesses" and "Accélérations", laid out as "Points" and "Pièces", when the driving
+    // speed was given.
+    const size_t n = size_t(e.NbPos) + 1;
+    bool cinematiqueCalculee = !e.ReperesPoints.empty() || !e.ReperesPieces.empty();
+    for (const auto& p : e.ReperesPoints) cinematiqueCalculee &= p.vx.size() == n && p.ax.size() == n;
+    for (const auto& p : e.ReperesPieces) cinematiqueCalculee &= p.omega.size() == n && p.alpha.size() == n;
+    std::vector<Serie> vitesses, accelerations;
+    if (cinematiqueCalculee) {
+        for (const auto& p : e.ReperesPoints) {
+            vitesses.push_back({p.libelle, "m/s", QString(), p.couleur, &p.vx, &p.vy});
+            accelerations.push_back({p.libelle, "m/s²", QString(), p.couleur, &p.ax, &p.ay});
+        }
+        for (const auto& p : e.ReperesPieces) {
+            vitesses.push_back({p.libelle, "rad/s", QString(), p.couleur, &p.omega});
+            accelerations.push_back({p.libelle, "rad/s²", QString(), p.couleur, &p.alpha});
+        }
+        feuilles.push_back({"Vitesses", &vitesses});
+        feuilles.push_back({"Accélérations", &accelerations});
+    }
     // Written by the workbook module.
     QString pourquoi;
     auto* moteur =

@@ -44,6 +44,9 @@ void Tracage::montreControles(const QString& mode)
     for (QWidget* w : std::initializer_list<QWidget*>{f_.ChoixCOtpil, f_.LanceCalculs, f_.SauveSeq, f_.SauveSeqXL,
                                                       f_.Deroul, f_.Cadrcopil})
         w->setVisible(anime);
+    // The keys other subsystems put on the animation tab's row.
+    for (const char* nom : {"Courbes", "VerifConstruction"})
+        if (auto* w = f_.findChild<QWidget*>(nom, Qt::FindDirectChildrenOnly)) w->setVisible(anime);
     for (QWidget* w : std::initializer_list<QWidget*>{f_.VueActive, f_.VueCachMontre, f_.Cadrcalc, f_.Trace,
                                                       f_.EffCalcTraj, f_.Figent, f_.BoutGescalc})
         w->setVisible(!anime);

@@ -58,7 +58,7 @@ TEST_F(LigneCommande, AWrongArgumentIsToldWithOneUsageLine)
          "Usage : animacalc calcul DESSIN"},
         {{"calcul", dessin, "--cote"}, "L'option « --cote » attend une valeur.", "Usage : animacalc calcul DESSIN"},
         {{"tableur", dessin, "--serie", "VB"}, "Argument inattendu : « --serie ».", "Usage : animacalc tableur DESSIN"},
-        {{"tableur", dessin, "--sortie", tmp.filePath("c.csv")}, "attend un classeur .xlsx",
+        {{"tableur", dessin, "--sortie", tmp.filePath("c.ods")}, "attend un classeur .xlsx ou un fichier .csv",
          "Usage : animacalc tableur DESSIN"},
         {{"trace", dessin, "--point", "M", "--style", "9"}, "« --style » attend un entier de 0 à 4",
          "Usage : animacalc trace DESSIN"},

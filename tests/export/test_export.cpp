@@ -145,6 +145,72 @@ TEST_F(Export, TheWorkbookHoldsEveryResult)
     EXPECT_TRUE(messages.vus[0].texte.startsWith("Aucun tableur ne peut ouvrir le classeur"));
 }
 
+// Given the driving speed, the run works out every marker's velocity and acceleration: two
+// more sheets, laid out as "Points" and "Pièces", in real units.
+TEST_F(Export, VelocitiesAndAccelerationsGivenTheDrivingSpeed)
+{
+    const QString dessin = tmp.filePath("bielle-manivelle.drw");
+    QFile::copy(example("bielle-manivelle.drw"), dessin);
+    open(dessin);
+    demarreProgramme(tmp.path() + "/produit/");
+    auto& f = varie("Theta", "0", "360", "12");
+    // A speed of the wrong kind is refused in the box itself.
+    f.VitPilote->setText("100mm/s");
+    prog->animation().valideVitesse();
+    EXPECT_TRUE(f.VitPilote->text().isEmpty());
+    EXPECT_EQ(f.VitPilote->placeholderText(), "La cote pilote est angulaire : donnez sa vitesse en tr/min, °/s ou rad/s.");
+    f.VitPilote->setText("60 tr/min");
+    prog->animation().valideVitesse();
+    EXPECT_EQ(etat.VitessePilote, "60 tr/min");
+    EXPECT_EQ(host->ActiveDoc()->CustomInfo("CINEVIT"), "60 tr/min") << "kept in the drawing";
+    f.LanceCalculs->setChecked(true);
+    ASSERT_TRUE(prog->calcul().lance());
+    messages.vus.clear();
+    choisisseur.reponses = {tmp.filePath("vitesses")};
+    f.SauveSeqXL->click();
+    ASSERT_TRUE(messages.vus.empty()) << messages.vus[0].texte.toStdString();
+    QString pourquoi;
+    const auto feuilles = xlsx::lit(tmp.filePath("vitesses.xlsx"), &pourquoi);
+    ASSERT_EQ(feuilles.size(), 6u) << pourquoi.toStdString();
+    EXPECT_EQ(feuilles[4].nom, "Vitesses");
+    EXPECT_EQ(feuilles[5].nom, "Accélérations");
+    // Crank 75 mm drawn at 3:2, at one turn a second: A goes round at 0.05 x 2 pi m/s, with
+    // its centripetal acceleration; the crank ("1") turns at 2 pi rad/s, steadily.
+    const double w = 2 * std::acos(-1.0);
+    const auto& v = feuilles[4].cellules;
+    const auto& a = feuilles[5].cellules;
+    for (const auto& s : {v, a}) {
+        EXPECT_EQ(s.at("B1").texte, "A");
+        EXPECT_EQ(s.at("D1").texte, "B");
+        EXPECT_EQ(s.at("F1").texte, "M");
+        EXPECT_EQ(s.at("H1").texte, "2");
+        EXPECT_EQ(s.at("I1").texte, "1");
+    }
+    EXPECT_EQ(v.at("B2").texte, "m/s");
+    EXPECT_EQ(v.at("H2").texte, "rad/s");
+    EXPECT_EQ(a.at("B2").texte, "m/s²");
+    EXPECT_EQ(a.at("I2").texte, "rad/s²");
+    for (int i = 0; i <= 12; ++i) {
+        const QString r = QString::number(3 + i);
+        EXPECT_NEAR(std::hypot(v.at("B" + r).nombre, v.at("C" + r).nombre), 0.05 * w, 1e-12) << i;
+        EXPECT_NEAR(std::hypot(a.at("B" + r).nombre, a.at("C" + r).nombre), 0.05 * w * w, 1e-12) << i;
+        EXPECT_NEAR(v.at("I" + r).nombre, w, 1e-12) << i;
+        EXPECT_NEAR(a.at("I" + r).nombre, 0, 1e-12) << i;
+        // The slider moves along its axis only.
+        EXPECT_NEAR(v.at("E" + r).nombre, 0, 1e-12) << i;
+    }
+    // Without a speed, no kinematics and the four sheets only.
+    f.VitPilote->clear();
+    prog->animation().valideVitesse();
+    EXPECT_EQ(host->ActiveDoc()->CustomInfo("CINEVIT"), "");
+    f.LanceCalculs->setChecked(true);
+    ASSERT_TRUE(prog->calcul().lance());
+    messages.vus.clear();
+    choisisseur.reponses = {tmp.filePath("sans")};
+    f.SauveSeqXL->click();
+    EXPECT_EQ(xlsx::lit(tmp.filePath("sans.xlsx"), &pourquoi).size(), 4u);
+}
+
 // Workbooks of results put together by hand: no division, no part marker, two points.
 TEST(Classeur, EdgeCasesOfTheLayout)
 {

@@ -1,0 +1,197 @@
+#include "cinematique.h"
+#include "commun.h"
+#include "mesures.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <numbers>
+
+namespace calculs {
+
+bool litVitesse(const QString& texte, bool angle, double schema, double& parSeconde, QString* erreur)
+{
+    auto refus = [&](const QString& pourquoi) {
+        if (erreur) *erreur = pourquoi;
+        return false;
+    };
+    const QString unites = angle ? "tr/min, °/s ou rad/s" : "mm/s ou m/s";
+    static const QRegularExpression forme(QStringLiteral(R"(^\s*([-+]?[0-9]*[.,]?[0-9]+(?:[eE][-+]?[0-9]+)?)\s*(\S+)\s*$)"));
+    const auto m = forme.match(texte);
+    if (!m.hasMatch())
+        return refus("La vitesse « " + app::texteVisible(texte) + " » n'est pas un nombre suivi de son unité (" + unites +
+                     ") : par exemple « " + (angle ? "60tr/min" : "100mm/s") + " ».");
+    bool ok = false;
+    const double v = m.captured(1).replace(',', '.').toDouble(&ok);
+    const QString unite = m.captured(2).toLower();
+    double facteur = 0;
+    bool angulaire = false;
+    if (unite == "tr/min" || unite == "trs/min" || unite == "tr.min-1") facteur = 2 * std::numbers::pi / 60, angulaire = true;
+    else if (unite == "°/s" || unite == "deg/s") facteur = std::numbers::pi / 180, angulaire = true;
+    else if (unite == "rad/s") facteur = 1, angulaire = true;
+    else if (unite == "mm/s") facteur = schema / 1000;
+    else if (unite == "m/s") facteur = schema;
+    else
+        return refus("L'unité de vitesse « " + app::texteVisible(m.captured(2)) + " » est inconnue : donnez la vitesse en " +
+                     unites + ".");
+    if (angulaire != angle)
+        return refus(angle ? "La cote pilote est angulaire : donnez sa vitesse en tr/min, °/s ou rad/s."
+                           : "La cote pilote est linéaire : donnez sa vitesse en mm/s ou m/s.");
+    if (!ok || !std::isfinite(v) || !(v > 0) || !std::isfinite(v * facteur) || !(v * facteur > 0))
+        return refus("La vitesse « " + app::texteVisible(texte) + " » doit être un nombre positif.");
+    parSeconde = v * facteur;
+    return true;
+}
+
+bool Cinematique::prepare(app::Etat& e, double parSeconde, int sens, QString* erreur)
+{
+    vitesse_ = sens < 0 ? -parSeconde : parSeconde;
+    const double s = litEchelles(e).schema;
+    schema_ = s > 0 ? s : 1;
+    const size_t n = size_t(e.NbDivCalcul) + 1;
+    for (auto& p : e.ReperesPoints) {
+        for (auto* v : {&p.vx, &p.vy, &p.ax, &p.ay}) v->assign(n, 0);
+    }
+    pieces_.clear();
+    for (auto& p : e.ReperesPieces) {
+        p.omega.assign(n, 0);
+        p.alpha.assign(n, 0);
+        Piece q;
+        if (p.entite && p.genreEntite != "autre") {
+            host::Ptr<host::SketchPoint> a, b;
+            if (p.genreEntite == "segment") a = p.entite->GetStartPoint2(), b = p.entite->GetEndPoint2();
+            else a = p.entite->GetCenterPoint2(), b = p.entite->GetStartPoint2();
+            for (size_t k = 0; k < e.PointsEsquisse.size(); ++k) {
+                if (a && q.a < 0 && e.PointsEsquisse[k]->IsSame(a)) q.a = int(k);
+                if (b && q.b < 0 && e.PointsEsquisse[k]->IsSame(b)) q.b = int(k);
+            }
+        }
+        pieces_.push_back(q);
+    }
+    if (!e.CotePilote) {
+        if (erreur) *erreur = "Aucune cote pilote : les vitesses ne peuvent pas être calculées.";
+        return false;
+    }
+    return true;
+}
+
+bool Cinematique::releve(app::Etat& e, int i, QString* erreur)
+{
+    // The rates are those of a driving dimension: it drives while they are read.
+    const int etat = e.CotePilote->DrivenState();
+    if (etat != 2) e.CotePilote->SetDrivenState(2);
+    const bool lus = e.CotePilote->Rates(d1_, d2_);
+    if (etat != 2) e.CotePilote->SetDrivenState(etat);
+    if (!lus || d1_.size() != 2 * e.PointsEsquisse.size()) {
+        if (erreur)
+            *erreur = QString("Les vitesses sont indéterminées à la position %1 : la cote pilote n'y entraîne pas le "
+                              "mécanisme (point mort).")
+                          .arg(i);
+        return false;
+    }
+    const double w = vitesse_, w2 = vitesse_ * vitesse_;
+    for (auto& p : e.ReperesPoints) {
+        const size_t k = size_t(p.indexPoint - 1);
+        p.vx.at(i) = d1_[2 * k] * w / schema_;
+        p.vy.at(i) = d1_[2 * k + 1] * w / schema_;
+        p.ax.at(i) = d2_[2 * k] * w2 / schema_;
+        p.ay.at(i) = d2_[2 * k + 1] * w2 / schema_;
+    }
+    for (size_t j = 0; j < e.ReperesPieces.size(); ++j) {
+        const Piece& q = pieces_[j];
+        if (q.a < 0 || q.b < 0) continue;
+        const auto& A = e.PointsEsquisse[size_t(q.a)];
+        const auto& B = e.PointsEsquisse[size_t(q.b)];
+        // The angle of AB: its derivatives along the motion.
+        const double dx = B->X() - A->X(), dy = B->Y() - A->Y();
+        const double r2 = dx * dx + dy * dy;
+        if (!(r2 > 0)) continue;
+        const size_t a = size_t(q.a), b = size_t(q.b);
+        const double vx = (d1_[2 * b] - d1_[2 * a]) * w, vy = (d1_[2 * b + 1] - d1_[2 * a + 1]) * w;
+        const double ax = (d2_[2 * b] - d2_[2 * a]) * w2, ay = (d2_[2 * b + 1] - d2_[2 * a + 1]) * w2;
+        const double omega = (dx * vy - dy * vx) / r2;
+        e.ReperesPieces[j].omega.at(i) = omega;
+        e.ReperesPieces[j].alpha.at(i) = (dx * ay - dy * ax) / r2 - 2 * omega * (dx * vx + dy * vy) / r2;
+    }
+    return true;
+}
+
+bool aCinematique(const app::Etat& e)
+{
+    const size_t n = size_t(e.NbDivCalcul) + 1;
+    bool une = false;
+    for (const auto& p : e.ReperesPoints) {
+        if (p.vx.size() != n || p.vy.size() != n || p.ax.size() != n || p.ay.size() != n) return false;
+        une = true;
+    }
+    for (const auto& p : e.ReperesPieces) {
+        if (p.omega.size() != n || p.alpha.size() != n) return false;
+        une = true;
+    }
+    return une;
+}
+
+bool cinematiqueDesResultats(app::Etat& e, const QString& vitesse, const std::function<bool(double)>& amene,
+                             QString* erreur)
+{
+    auto refus = [&](const QString& pourquoi) {
+        if (erreur) *erreur = pourquoi;
+        return false;
+    };
+    if (e.NbRelationsRSG > 0)
+        return refus("Le dessin a des relations de roulement sans glissement : ses vitesses ne sont pas calculées.");
+    if (!e.CotePilote) return refus("La cote pilote « " + e.NomCourtPilote + " » n'est pas une cote paramètre du dessin.");
+    const app::CoteCalcul* pilote = nullptr;
+    for (const auto& c : e.CotesCalcul)
+        if (c.nom == e.NomCourtPilote) pilote = &c;
+    const int n = e.NbDivCalcul;
+    if (!pilote || int(pilote->valeurs.size()) != n + 1)
+        return refus("Le fichier de résultats n'a pas les valeurs de la cote pilote « " + e.NomCourtPilote + " ».");
+    // The markers as the drawing has them, matched with the file's by name.
+    app::Etat d;
+    d.swApp = e.swApp, d.swDessin = e.swDessin, d.swVue = e.swVue, d.swCalques = e.swCalques;
+    d.CotePilote = e.CotePilote;
+    d.NbDivCalcul = n;
+    QString pourquoi;
+    if (!InitCalculs(d, [] {}, [](const QString&, const QString&) {}, &pourquoi)) return refus(pourquoi);
+    const bool angulaire = pilote->unite == "°";
+    // The recorded values, back in system units, each turn taken on from the last.
+    std::vector<double> valeurs(size_t(n) + 1);
+    for (int k = 0; k <= n; ++k) {
+        const double v = pilote->valeurs[size_t(k)] * pilote->echelle;
+        if (!angulaire) {
+            valeurs[size_t(k)] = v / 1000;
+            continue;
+        }
+        double deg = v;
+        if (k > 0) {
+            const double avant = valeurs[size_t(k) - 1] * 180 / std::numbers::pi;
+            deg = avant + std::remainder(v - avant, 360.0);
+        }
+        valeurs[size_t(k)] = deg * std::numbers::pi / 180;
+    }
+    double vitesseSysteme = 0;
+    if (!litVitesse(vitesse, angulaire, litEchelles(d).schema, vitesseSysteme, &pourquoi)) return refus(pourquoi);
+    const int sens = n > 0 && valeurs[size_t(n)] < valeurs[0] ? -1 : 1;
+    Cinematique c;
+    if (!c.prepare(d, vitesseSysteme, sens, &pourquoi)) return refus(pourquoi);
+    for (int k = 0; k <= n; ++k) {
+        if (!amene(valeurs[size_t(k)]))
+            return refus(QString("La position %1 du fichier de résultats ne peut plus être atteinte par le mécanisme : "
+                                 "relancez le calcul.")
+                             .arg(k));
+        if (!c.releve(d, k, &pourquoi)) return refus(pourquoi);
+    }
+    for (auto& p : e.ReperesPoints)
+        for (const auto& q : d.ReperesPoints)
+            if (q.libelle == p.libelle) p.vx = q.vx, p.vy = q.vy, p.ax = q.ax, p.ay = q.ay;
+    for (auto& p : e.ReperesPieces)
+        for (const auto& q : d.ReperesPieces)
+            if (q.libelle == p.libelle) p.omega = q.omega, p.alpha = q.alpha;
+    if (!aCinematique(e))
+        return refus("Les repères du fichier de résultats ne sont plus ceux du dessin : relancez le calcul.");
+    e.VitessePilote = vitesse.trimmed();
+    return true;
+}
+
+} // namespace calculs

@@ -143,6 +143,27 @@ int main(int argc, char** argv)
     std::printf("  a position costs the run %.2f us beyond start-up: %.2fx the write in-process (medians)\n",
                 median(perPosition), median(againstWrite));
 
+    // Kinematics on (the drawing keeps a driving speed) against off, interleaved.
+    const QString vite = tmp.filePath("bielle-vitesse.drw");
+    {
+        QFile in(drawing), out(vite);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return 1;
+        QByteArray text = in.readAll();
+        text.replace("\"properties\": {", "\"properties\": {\"CINEVIT\": \"60tr/min\", ");
+        if (!text.contains("CINEVIT") || out.write(text) < 0) return 1;
+    }
+    std::vector<double> kinematics, withKin, withoutKin;
+    for (int i = 0; i < 5; ++i) {
+        const double off = run(drawing, "Theta", kDivisions, false), on = run(vite, "Theta", kDivisions, false);
+        const double one = run(drawing, "Theta", 1, false), oneOn = run(vite, "Theta", 1, false);
+        withoutKin.push_back((off - one) * 1e6 / (kDivisions - 1));
+        withKin.push_back((on - oneOn) * 1e6 / (kDivisions - 1));
+        kinematics.push_back(on / off - 1);
+    }
+    std::printf("  kinematics (velocities and accelerations of every marker): %.0f %% of the run (median); "
+                "%.2f us a position beyond start-up with them, %.2f us without\n",
+                100 * median(kinematics), median(withKin), median(withoutKin));
+
     // Growing drawings: 16 and 64 four-bars.
     const QString seize = tmp.filePath("seize.drw"), soixanteQuatre = tmp.filePath("soixante-quatre.drw");
     for (auto [path, n] : {std::pair{seize, 16}, {soixanteQuatre, 64}}) {

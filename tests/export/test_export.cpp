@@ -203,8 +203,15 @@ TEST_F(Export, VelocitiesAndAccelerationsGivenTheDrivingSpeed)
     f.VitPilote->clear();
     prog->animation().valideVitesse();
     EXPECT_EQ(host->ActiveDoc()->CustomInfo("CINEVIT"), "");
+    // A speed that does not suit the driving dimension: the run goes on without them.
+    f.VitPilote->setText("100mm/s");
     f.LanceCalculs->setChecked(true);
+    messages.vus.clear();
     ASSERT_TRUE(prog->calcul().lance());
+    ASSERT_EQ(messages.vus.size(), 2u);
+    EXPECT_EQ(messages.vus[0].texte, "La cote pilote est angulaire : donnez sa vitesse en tr/min, °/s ou rad/s. Les "
+                                     "vitesses et accélérations ne sont pas calculées.");
+    EXPECT_EQ(messages.vus[1].titre, "Calcul terminé");
     messages.vus.clear();
     choisisseur.reponses = {tmp.filePath("sans")};
     f.SauveSeqXL->click();

@@ -9,6 +9,7 @@
 #include "module_rsg.h"
 #include "tracage.h"
 #include "verification.h"
+#include "vecteurs.h"
 #include "icones.h"
 
 #include <QLineEdit>
@@ -66,6 +67,9 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
     tracage_ = new tracing::Tracage(f);
     QObject::connect(animation_, &animation::Animation::positionEcrite, courbes_,
                      [this](int k) { courbes_->positionMontree(k); });
+    // Velocity and acceleration vectors, instant centres, following the drawing.
+    auto* vecteurs = new calculs::Vecteurs(f);
+    QObject::connect(animation_, &animation::Animation::positionEcrite, vecteurs, [vecteurs] { vecteurs->suit(); });
     // The velocity construction checked against the drawing's equations over the
     // variation, the drawing brought back where it stood.
     auto* verifie = new QToolButton(&f);

@@ -121,6 +121,12 @@ QString texteNombre(double v, int decimales)
     return l.toString(v, 'f', decimales);
 }
 
+int couleurEntiere(double couleur)
+{
+    if (!(couleur >= 0 && couleur < 16777216.0)) return 0;
+    return int(couleur);
+}
+
 QString cheminVoisin(const QString& dessin, const QString& suite)
 {
     const QFileInfo d(dessin);

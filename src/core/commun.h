@@ -27,6 +27,9 @@ QString ConvDecimal(const QString& text);
 // A number as the tool window shows it: the system's decimal separator, no grouping of
 // thousands (so that the box reads it back), `decimales` places.
 QString texteNombre(double v, int decimales = 3);
+// A colour as the drawing and the results file give it (R + 256 G + 65536 B), its 24 bits;
+// black for any other number a results file may hold (negative, beyond 24 bits, not a number).
+int couleurEntiere(double couleur);
 // A file beside the drawing, named after it: its folder, its name without extension, then
 // `suite` (".xlsx", "-courbes.png"...); never the drawing itself (a drawing "a.xlsx" has
 // its workbook "a.xlsx.xlsx").

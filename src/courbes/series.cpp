@@ -1,4 +1,5 @@
 #include "series.h"
+#include "commun.h"
 
 #include <cmath>
 
@@ -6,7 +7,7 @@ namespace courbes {
 
 QColor couleurDessin(double couleur)
 {
-    const long c = long(couleur);
+    const int c = app::couleurEntiere(couleur);
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 

@@ -47,7 +47,7 @@ private:
 // R + 256 G + 65536 B, as the drawing gives colours, to 0xRRGGBB.
 int rvb(double couleur)
 {
-    const long c = long(couleur);
+    const int c = app::couleurEntiere(couleur);
     return int(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
 }
 

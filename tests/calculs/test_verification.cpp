@@ -10,7 +10,10 @@
 #include <QMap>
 #include <QPointF>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QMenu>
 #include <QToolButton>
+#include "drawing_doc.h"
 
 #include <cmath>
 
@@ -141,4 +144,70 @@ TEST_F(Verification, WithoutAnInputVectorNothingIsChecked)
         esquisse["dimensions"] = cotes;
     }));
     EXPECT_TRUE(r.erreur.startsWith("Aucun vecteur d'entrée")) << r.erreur.toStdString();
+}
+
+// The vectors and the instant centres drawn over the drawing where it stands, following it:
+// marks of the window, not part of the drawing.
+TEST_F(Verification, VectorsAndInstantCentresFollowTheDrawing)
+{
+    open(exemple());
+    demarreProgramme(tmp.path() + "/produit/");
+    auto& f = varie("Theta", "0", "360", "12");
+    auto* vecteurs = prog->form().findChild<QToolButton*>("Vecteurs");
+    ASSERT_TRUE(vecteurs);
+    auto action = [&](const char* texte) {
+        for (QAction* a : vecteurs->menu()->actions())
+            if (a->text() == texte) return a;
+        throw std::runtime_error(texte);
+    };
+    auto doc = host->internal(host->ActiveDoc());
+    // No speed yet: told, nothing drawn.
+    messages.vus.clear();
+    action("Vecteurs vitesse")->setChecked(true);
+    ASSERT_EQ(messages.vus.size(), 1u);
+    EXPECT_TRUE(messages.vus[0].texte.startsWith("Donnez la vitesse de la cote pilote"));
+    EXPECT_TRUE(doc->overlays().empty());
+    f.VitPilote->setText("60tr/min");
+    prog->animation().valideVitesse();
+    action("Vecteurs accélération")->setChecked(true);
+    action("Centres instantanés de rotation")->setChecked(true);
+    const double pi = std::acos(-1.0);
+    const size_t segments = doc->sketch(-1).segments.size();
+    for (int k : {1, 5}) {
+        ASSERT_TRUE(prog->animation().ModifCote(k, false));
+        auto pt = [&](const char* id) {
+            const auto* p = doc->findPoint(-1, id);
+            return QPointF(p->point()->x, p->point()->y);
+        };
+        const QPointF O = pt("O"), A = pt("A"), B = pt("B");
+        const auto& o = doc->overlays();
+        ASSERT_EQ(o.count("Vecteurs_vitesses"), 1u);
+        const auto& v = o.at("Vecteurs_vitesses");
+        ASSERT_EQ(v.lines.size(), 3u) << "A, B and M";
+        EXPECT_TRUE(v.arrows);
+        // A's: from A, square to the crank, 0.05 x 2 pi m/s at 50 mm for a m/s.
+        EXPECT_NEAR(v.lines[0].p1().x(), A.x(), 1e-9);
+        EXPECT_NEAR(v.lines[0].length(), 0.05 * 2 * pi * 50, 1e-6);
+        const QPointF r = A - O, d = v.lines[0].p2() - v.lines[0].p1();
+        EXPECT_NEAR(r.x() * d.x() + r.y() * d.y(), 0, 1e-6);
+        EXPECT_NEAR(v.lines[1].dy(), 0, 1e-9) << "the slider's along its axis";
+        // A's acceleration points at the pivot: 0.05 x (2 pi)² m/s², at 10 mm for 10 m/s².
+        const QLineF acc = o.at("Vecteurs_accélérations").lines[0];
+        EXPECT_NEAR(acc.length(), 0.05 * 4 * pi * pi, 1e-6);
+        EXPECT_NEAR(acc.dx() * r.y() - acc.dy() * r.x(), 0, 1e-6);
+        EXPECT_LT(acc.dx() * r.x() + acc.dy() * r.y(), 0);
+        // Centres: the rod's where the crank's line meets the slider's normal, the crank's
+        // at its pivot (a cross, two strokes each).
+        const auto& c = o.at("Centres_instantanés").lines;
+        ASSERT_EQ(c.size(), 4u);
+        const QPointF rod = (c[0].p1() + c[0].p2()) / 2, crank = (c[2].p1() + c[2].p2()) / 2;
+        EXPECT_NEAR(rod.x(), B.x(), 1e-6);
+        EXPECT_NEAR((rod - O).x() * r.y() - (rod - O).y() * r.x(), 0, 1e-6);
+        EXPECT_NEAR(crank.x(), O.x(), 1e-6);
+        EXPECT_NEAR(crank.y(), O.y(), 1e-6);
+    }
+    for (const char* a : {"Vecteurs vitesse", "Vecteurs accélération", "Centres instantanés de rotation"})
+        action(a)->setChecked(false);
+    EXPECT_TRUE(doc->overlays().empty());
+    EXPECT_EQ(doc->sketch(-1).segments.size(), segments) << "the marks are not part of the drawing";
 }

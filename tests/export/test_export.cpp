@@ -291,6 +291,31 @@ TEST(Classeur, KinematicsSheetAndUngroupedScales)
     }
 }
 
+// Colours a results file may hold that are none (beyond 24 bits, negative): headers in
+// black, the workbook written.
+TEST(Classeur, ColoursThatAreNoneComeOutBlack)
+{
+    QTemporaryDir tmp;
+    app::Etat e;
+    e.ResultatsEnMemoire = true;
+    e.NomCourtPilote = "X";
+    for (double couleur : {1.27778e43, -5.0, 255.0}) {
+        app::CoteCalcul x;
+        x.nom = QString("X%1").arg(e.CotesCalcul.size()), x.calque = "Cotes_param", x.unite = "mm";
+        x.couleur = couleur, x.valeurs = {1.5, 2};
+        e.CotesCalcul.push_back(x);
+    }
+    e.NbPos = e.NbDivCalcul = 1;
+    const QString chemin = tmp.filePath("couleurs.xlsx");
+    QString pourquoi;
+    ASSERT_TRUE(exportation::ecritClasseur(e, chemin, &pourquoi)) << pourquoi.toStdString();
+    const auto f = xlsx::lit(chemin);
+    ASSERT_FALSE(f.empty());
+    EXPECT_EQ(f[0].cellules.at("B1").style.couleur, f[0].cellules.at("C1").style.couleur);
+    EXPECT_EQ(f[0].cellules.at("D1").style.couleur, "FFFF0000") << "red stays red";
+    EXPECT_NE(f[0].cellules.at("B1").style.couleur, "FFFF0000");
+}
+
 // A workbook that would be wrong is refused with the reason, never written: the old one
 // stays as it was.
 TEST(Classeur, WhatASheetCannotHoldIsRefused)

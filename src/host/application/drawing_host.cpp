@@ -130,6 +130,20 @@ public:
         return true;
     }
     void GraphicsRedraw() override { doc->redraw(); }
+    void SetOverlay(const QString& name, const QString& layer, int colour, const std::vector<double>& segments,
+                    bool arrows) override
+    {
+        DrawingDoc::Overlay o;
+        o.layer = layer;
+        o.colour = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        o.arrows = arrows;
+        for (size_t i = 0; i + 3 < segments.size(); i += 4) {
+            const QLineF l(segments[i] * 1000, segments[i + 1] * 1000, segments[i + 2] * 1000, segments[i + 3] * 1000);
+            if (std::isfinite(l.x1()) && std::isfinite(l.y1()) && std::isfinite(l.x2()) && std::isfinite(l.y2()))
+                o.lines.push_back(l);
+        }
+        doc->setOverlay(name, std::move(o));
+    }
     void GraphicsRedraw2() override { doc->redraw(); }
     void ClearSelection2(bool) override { doc->clearSelection(); }
     bool EditDelete() override { return doc->deleteSelection(); }

@@ -7,7 +7,9 @@
 #include "model.h"
 #include "sketch_engine.h"
 
+#include <QColor>
 #include <QHash>
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -185,6 +187,23 @@ public:
     QString newPoint(QPointF p, std::uint64_t* serial = nullptr);
     std::uint64_t newSegment(Segment s);
 
+    // Marks shown over the sheet's sketch that are not part of the drawing (never saved,
+    // nothing to undo): segments in sketch millimetres, with an arrow head at their second
+    // end or not, in the colour of a layer (`colour` without it) and shown while it is
+    // visible.
+    struct Overlay {
+        QString layer;
+        QColor colour;
+        std::vector<QLineF> lines;
+        bool arrows = false;
+    };
+    void setOverlay(const QString& name, Overlay o)
+    {
+        if (o.lines.empty()) overlays_.erase(name);
+        else overlays_[name] = std::move(o);
+    }
+    const std::map<QString, Overlay>& overlays() const { return overlays_; }
+
     // Re-solves where needed and moves attached notes and dimension texts.
     void rebuild();
     void redraw() const
@@ -251,6 +270,7 @@ private:
     std::map<std::uint64_t, QPointF> offsets_;  // note and dimension text offsets from their anchor
     std::map<int, std::function<void()>> redraw_, edited_;
     std::map<int, std::function<void(const QRectF&)>> frame_;
+    std::map<QString, Overlay> overlays_;
     History history_;
     std::uint64_t version_ = 0;
     int tokens_ = 0;

@@ -161,6 +161,8 @@ DrawingProperties Editor::properties() const
     p.forceReal = propertyOr(d, "ECHFR", p.forceReal);
     p.speedDrawn = propertyOr(d, "ECHVF", p.speedDrawn);
     p.speedReal = propertyOr(d, "ECHVR", p.speedReal);
+    p.accelDrawn = propertyOr(d, "ECHAF", p.accelDrawn);
+    p.accelReal = propertyOr(d, "ECHAR", p.accelReal);
     p.defaultLayer = propertyOr(d, "CALSCHEMDEFAUT", p.defaultLayer);
     // Every parameter dimension of the sheet, described or not.
     auto described = [&](const QString& name) {
@@ -188,7 +190,9 @@ bool Editor::setProperties(const DrawingProperties& p)
                             {"ECHFF", p.forceDrawn, "de l'échelle des efforts"},
                             {"ECHFR", p.forceReal, "de l'échelle des efforts"},
                             {"ECHVF", p.speedDrawn, "de l'échelle des vitesses"},
-                            {"ECHVR", p.speedReal, "de l'échelle des vitesses"}};
+                            {"ECHVR", p.speedReal, "de l'échelle des vitesses"},
+                            {"ECHAF", p.accelDrawn, "de l'échelle des accélérations"},
+                            {"ECHAR", p.accelReal, "de l'échelle des accélérations"}};
     std::vector<std::pair<QString, QString>> values;
     for (const auto& s : scales) {
         QString v;

@@ -122,6 +122,13 @@ public:
     virtual Ptr<SelectionMgr> SelectionManager() = 0;
     virtual Ptr<LayerManager> GetLayerManager() = 0;
     virtual bool saveBMP(const QString& path, int width, int height) = 0;
+    // Marks drawn over the sheet's sketch that are not part of the drawing (never saved,
+    // nothing to undo): the set `name` of segments x1, y1, x2, y2, ... (metres, sketch
+    // coordinates), with an arrow head at each second end when `arrows`, in the colour of
+    // `layer` and shown while it is visible (in `colour`, R + 256 G + 65536 B, when the
+    // drawing has no such layer). No segments: the set is removed.
+    virtual void SetOverlay(const QString& name, const QString& layer, int colour, const std::vector<double>& segments,
+                            bool arrows) = 0;
     // What the sheet shows beyond its paper (visible layers, shown views, dimensions, notes):
     // xmin, ymin, xmax, ymax on the sheet in metres; empty when nothing is shown.
     virtual std::vector<double> GetVisibleBox() = 0;

@@ -183,6 +183,19 @@ public:
         sketch(-1);
         for (int v = 0; v < int(d.views.size()); ++v)
             if (!d.views[v].hidden) sketch(v);
+        for (const auto& [name, o] : doc_.overlays()) {
+            if (!visible(o.layer)) continue;
+            r_.begin();
+            QPen pn = layer(o.layer) ? pen(o.layer, false) : QPen(o.colour);
+            pn.setStyle(Qt::SolidLine);
+            pn.setWidthF(std::max(1.0, 0.35 * scale_));
+            r_.setPen(pn);
+            for (const QLineF& l : o.lines) {
+                const QPointF a = dev(-1, l.p1()), b = dev(-1, l.p2());
+                r_.drawLine(a, b);
+                if (o.arrows) arrow(b, a);
+            }
+        }
         return items_;
     }
 

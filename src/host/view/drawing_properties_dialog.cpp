@@ -35,6 +35,8 @@ DrawingPropertiesDialog::DrawingPropertiesDialog(const DrawingProperties& p, con
     pair("Échelle du schéma", p.schemaDrawn, p.schemaReal, "mm", &schemaDrawn_, &schemaReal_, "echelleSchema");
     pair("Échelle des efforts", p.forceDrawn, p.forceReal, "N", &forceDrawn_, &forceReal_, "echelleEfforts");
     pair("Échelle des vitesses", p.speedDrawn, p.speedReal, "m/s", &speedDrawn_, &speedReal_, "echelleVitesses");
+    pair("Échelle des accélérations", p.accelDrawn, p.accelReal, "m/s²", &accelDrawn_, &accelReal_,
+         "echelleAccelerations");
     defaultLayer_ = new QComboBox;
     defaultLayer_->setObjectName("calqueParDefaut");
     for (const auto& l : doc.layers) defaultLayer_->addItem(l.name);
@@ -69,6 +71,8 @@ DrawingProperties DrawingPropertiesDialog::properties() const
     p.forceReal = forceReal_->text();
     p.speedDrawn = speedDrawn_->text();
     p.speedReal = speedReal_->text();
+    p.accelDrawn = accelDrawn_->text();
+    p.accelReal = accelReal_->text();
     p.defaultLayer = defaultLayer_->currentText();
     for (int i = 0; i < descriptions_->rowCount(); ++i)
         p.descriptions.emplace_back(descriptions_->item(i, 0)->text(),

@@ -19,7 +19,8 @@ public:
     DrawingProperties properties() const;
 
 private:
-    QLineEdit *schemaDrawn_, *schemaReal_, *forceDrawn_, *forceReal_, *speedDrawn_, *speedReal_;
+    QLineEdit *schemaDrawn_, *schemaReal_, *forceDrawn_, *forceReal_, *speedDrawn_, *speedReal_, *accelDrawn_,
+        *accelReal_;
     QComboBox* defaultLayer_;
     QTableWidget* descriptions_;
 };

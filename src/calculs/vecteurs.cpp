@@ -1,0 +1,160 @@
+#include "vecteurs.h"
+#include "cinematique.h"
+#include "commun.h"
+#include "icones.h"
+#include "mesures.h"
+#include "notes.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace calculs {
+
+namespace {
+
+const char* const kVitesses = "Vecteurs_vitesses";
+const char* const kAccelerations = "Vecteurs_accélérations";
+const char* const kCentres = "Centres_instantanés";
+constexpr double kCroix = 0.0015;  // half a cross, metres of the sketch
+
+int couleur(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+
+} // namespace
+
+Vecteurs::Vecteurs(app::Form1& form) : QObject(&form), f_(form)
+{
+    bouton_ = new QToolButton(f_.CadreVariation);
+    bouton_->setObjectName("Vecteurs");
+    bouton_->setGeometry(app::px(1860), app::px(1400), app::px(285), app::px(285));
+    bouton_->setIcon(app::icone("Vecteurs"));
+    bouton_->setIconSize(QSize(app::px(285) - 4, app::px(285) - 4));
+    bouton_->setAutoRaise(true);
+    bouton_->setPopupMode(QToolButton::InstantPopup);
+    bouton_->setToolTip("Vecteurs vitesse et accélération des repères, centres instantanés de rotation des pièces");
+    auto* menu = new QMenu(bouton_);
+    vitesses_ = menu->addAction("Vecteurs vitesse");
+    accelerations_ = menu->addAction("Vecteurs accélération");
+    centres_ = menu->addAction("Centres instantanés de rotation");
+    for (QAction* a : {vitesses_, accelerations_, centres_}) {
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, a](bool on) {
+            // Vectors are drawn at the driving speed: without one, the user is told.
+            double w = 0;
+            app::Etat& e = f_.etat();
+            const double s = echelle(e, "ECHSF", "ECHSR");
+            if (on && a != centres_ &&
+                !litVitesse(e.VitessePilote, f_.Option1->isChecked(), s > 0 ? s : 1, w, nullptr))
+                f_.services().messages.affiche("Donnez la vitesse de la cote pilote (case « Vitesse ») : les vecteurs "
+                                               "sont tracés à cette vitesse.",
+                                               app::Icone::Information, "Vecteurs");
+            suit();
+        });
+    }
+    bouton_->setMenu(menu);
+}
+
+void Vecteurs::efface()
+{
+    app::Etat& e = f_.etat();
+    if (dessines_ && e.swDessin)
+        for (const char* nom : {kVitesses, kAccelerations, kCentres}) e.swDessin->SetOverlay(nom, nom, 0, {}, false);
+    dessines_ = false;
+}
+
+void Vecteurs::suit()
+{
+    app::Etat& e = f_.etat();
+    const bool v = vitesses_->isChecked(), a = accelerations_->isChecked(), c = centres_->isChecked();
+    const bool avant = dessines_;
+    efface();
+    auto fin = [&] {
+        if ((avant || dessines_) && e.swDessin) e.swDessin->GraphicsRedraw();
+    };
+    if ((!v && !a && !c) || !e.swDessin || !e.CotePilote) return fin();
+    // The rates of the mechanism where it stands.
+    std::vector<double> d1, d2;
+    const int etat = e.CotePilote->DrivenState();
+    if (etat != 2) e.CotePilote->SetDrivenState(2);
+    const bool lus = e.CotePilote->Rates(d1, d2);
+    if (etat != 2) e.CotePilote->SetDrivenState(etat);
+    LitPointsEsquisse(e);
+    if (!lus || d1.size() != 2 * e.PointsEsquisse.size()) return fin();
+    const Echelles s = litEchelles(e);
+    const double schema = s.schema > 0 ? s.schema : 1;
+    double w = 0;
+    const bool vitesse = !e.VitessePilote.isEmpty() &&
+                         litVitesse(e.VitessePilote, f_.Option1->isChecked(), schema, w, nullptr);
+    if (e.Increment < 0) w = -w;
+    // The markers: each point marker's point, each part marker's two points.
+    std::vector<int> points;
+    std::vector<std::pair<int, int>> pieces;
+    auto indexDe = [&](const host::Ptr<host::SketchPoint>& p) {
+        for (size_t k = 0; p && k < e.PointsEsquisse.size(); ++k)
+            if (e.PointsEsquisse[k]->IsSame(p)) return int(k);
+        return -1;
+    };
+    auto feuille = e.swDessin->GetFirstView();
+    for (auto note = feuille ? feuille->GetFirstNote() : nullptr; note; note = note->GetNext()) {
+        auto annotation = note->GetAnnotation();
+        if (!annotation) continue;
+        const QString calque = app::CalqueAnnotation(e, *annotation);
+        for (const auto& o : annotation->GetAttachedEntities()) {
+            if (calque == "Rep_points")
+                if (auto p = std::dynamic_pointer_cast<host::SketchPoint>(o); p && indexDe(p) >= 0) {
+                    points.push_back(indexDe(p));
+                    break;
+                }
+            if (calque == QString::fromUtf8("Rep_pièces"))
+                if (auto seg = std::dynamic_pointer_cast<host::SketchSegment>(o)) {
+                    const bool ligne = seg->GetType() == 0;
+                    const int pa = indexDe(ligne ? seg->GetStartPoint2() : seg->GetCenterPoint2());
+                    const int pb = indexDe(ligne ? seg->GetEndPoint2() : seg->GetStartPoint2());
+                    if (pa >= 0 && pb >= 0) pieces.emplace_back(pa, pb);
+                    break;
+                }
+        }
+    }
+    auto X = [&](int i) { return e.PointsEsquisse[size_t(i)]->X(); };
+    auto Y = [&](int i) { return e.PointsEsquisse[size_t(i)]->Y(); };
+    // Vectors at the drawing's scales: mm for a m/s, mm for a m/s².
+    auto vecteurs = [&](const char* nom, const std::vector<double>& d, double k, double echelle, int teinte) {
+        std::vector<double> traits;
+        for (int i : points) {
+            const double dx = d[2 * size_t(i)] * k / schema * echelle / 1000, dy = d[2 * size_t(i) + 1] * k / schema * echelle / 1000;
+            if (dx == 0 && dy == 0) continue;
+            traits.insert(traits.end(), {X(i), Y(i), X(i) + dx, Y(i) + dy});
+        }
+        e.swDessin->SetOverlay(nom, nom, teinte, traits, true);
+        dessines_ = true;
+    };
+    if (v && vitesse && s.vitesses > 0) vecteurs(kVitesses, d1, w, s.vitesses, couleur(0, 128, 0));
+    if (a && vitesse) {
+        const double ea = echelle(e, "ECHAF", "ECHAR");
+        vecteurs(kAccelerations, d2, w * w, ea > 0 ? ea : 1, couleur(192, 0, 0));
+    }
+    if (c) {
+        std::vector<double> traits;
+        for (const auto& [pa, pb] : pieces) {
+            const double ux = X(pb) - X(pa), uy = Y(pb) - Y(pa), l2 = ux * ux + uy * uy;
+            const double vax = d1[2 * size_t(pa)], vay = d1[2 * size_t(pa) + 1];
+            const double vbx = d1[2 * size_t(pb)], vby = d1[2 * size_t(pb) + 1];
+            if (!(l2 > 0)) continue;
+            const double omega = (ux * (vby - vay) - uy * (vbx - vax)) / l2;
+            // A part that only slides has its centre at infinity.
+            if (!(std::abs(omega) * std::sqrt(l2) > 1e-9 * std::hypot(vax, vay) + 1e-15)) continue;
+            const double ix = X(pa) - vay / omega, iy = Y(pa) + vax / omega;
+            traits.insert(traits.end(), {ix - kCroix, iy - kCroix, ix + kCroix, iy + kCroix, ix - kCroix, iy + kCroix,
+                                         ix + kCroix, iy - kCroix});
+        }
+        e.swDessin->SetOverlay(kCentres, kCentres, couleur(128, 0, 128), traits, false);
+        dessines_ = true;
+    }
+    fin();
+}
+
+} // namespace calculs

@@ -145,6 +145,7 @@ bool Calcul::lance()
             sansCinematique = "Le dessin a des relations de roulement sans glissement, que ses équations ne portent pas seules.";
         else if (litVitesse(vitesse, f_.Option1->isChecked(), litEchelles(e_).schema, parSeconde, &sansCinematique))
             avecCinematique = cinematique.prepare(e_, parSeconde, e_.Increment < 0 ? -1 : 1, &sansCinematique);
+        if (avecCinematique) e_.VitessePilote = vitesse;  // what the results were worked out at
     }
     auto sansVitesses = [&] {
         avecCinematique = false;

@@ -16,8 +16,13 @@ bool litVitesse(const QString& texte, bool angle, double schema, double& parSeco
         return false;
     };
     const QString unites = angle ? "tr/min, °/s ou rad/s" : "mm/s ou m/s";
-    static const QRegularExpression forme(QStringLiteral(R"(^\s*([-+]?[0-9]*[.,]?[0-9]+(?:[eE][-+]?[0-9]+)?)\s*(\S+)\s*$)"));
+    // A number, then its unit (which starts with no digit).
+    static const QRegularExpression forme(
+        QStringLiteral(R"(^\s*([-+]?(?:[0-9]+[.,]?[0-9]*|[.,][0-9]+)(?:[eE][-+]?[0-9]+)?)\s*([^\s0-9.,+-]\S*)?\s*$)"));
     const auto m = forme.match(texte);
+    if (m.hasMatch() && m.captured(2).isEmpty())
+        return refus("La vitesse « " + app::texteVisible(texte) + " » n'a pas d'unité : donnez-la en " + unites +
+                     ", par exemple « " + (angle ? "60tr/min" : "100mm/s") + " ».");
     if (!m.hasMatch())
         return refus("La vitesse « " + app::texteVisible(texte) + " » n'est pas un nombre suivi de son unité (" + unites +
                      ") : par exemple « " + (angle ? "60tr/min" : "100mm/s") + " ».");

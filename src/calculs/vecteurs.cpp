@@ -21,6 +21,7 @@ const char* const kVitesses = "Vecteurs_vitesses";
 const char* const kAccelerations = "Vecteurs_accélérations";
 const char* const kCentres = "Centres_instantanés";
 constexpr double kCroix = 0.0015;  // half a cross, metres of the sketch
+constexpr double kEchelleParDefaut = 10;  // mm for a m/s or a m/s²
 
 int couleur(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
@@ -132,10 +133,12 @@ void Vecteurs::suit()
         e.swDessin->SetOverlay(nom, nom, teinte, traits, true);
         dessines_ = true;
     };
-    if (v && vitesse && s.vitesses > 0) vecteurs(kVitesses, d1, w, s.vitesses, couleur(0, 128, 0));
+    // A drawing without its scales has those "Propriétés du dessin" offers: 10 mm for a m/s
+    // and for a m/s².
+    if (v && vitesse) vecteurs(kVitesses, d1, w, s.vitesses > 0 ? s.vitesses : kEchelleParDefaut, couleur(0, 128, 0));
     if (a && vitesse) {
         const double ea = echelle(e, "ECHAF", "ECHAR");
-        vecteurs(kAccelerations, d2, w * w, ea > 0 ? ea : 1, couleur(192, 0, 0));
+        vecteurs(kAccelerations, d2, w * w, ea > 0 ? ea : kEchelleParDefaut, couleur(192, 0, 0));
     }
     if (c) {
         std::vector<double> traits;

@@ -167,12 +167,12 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
 QString texteRapport(const RapportConstruction& r)
 {
     if (!r.erreur.isEmpty()) return r.erreur;
-    QString t = "Vecteur d'entrée : celui dont la cote « " + r.entree + " » fixe la longueur ; la vitesse de la cote "
-                "pilote qu'il donne à la position 0 est de " +
-                (r.angle ? app::texteNombre(std::abs(r.vitesse), 4) + " rad/s (" +
-                               app::texteNombre(std::abs(r.vitesse) * 30 / std::numbers::pi, 3) + " tr/min)"
-                         : app::texteNombre(std::abs(r.vitesse), 4) + " m/s") +
-                ".\n";
+    QString t = "Vecteur d'entrée : celui dont la cote « " + r.entree + " » fixe la longueur.\nVitesse de la cote "
+                "pilote qu'il implique : " +
+                (r.angle ? app::texteNombre(std::abs(r.vitesse), 4) + "\u00a0rad/s, soit " +
+                               app::texteNombre(std::abs(r.vitesse) * 30 / std::numbers::pi, 3) + "\u00a0tr/min"
+                         : app::texteNombre(std::abs(r.vitesse), 4) + "\u00a0m/s") +
+                " (position 0).\n";
     if (r.cotes.empty()) t += "\nAucune cote d'un calque « Cinématique_ » à vérifier.";
     for (const auto& c : r.cotes) {
         t += "\n" + c.nom + " : ";
@@ -185,7 +185,7 @@ QString texteRapport(const RapportConstruction& r)
         t += (c.juste() ? QString("juste") : QString("FAUSSE")) + QString(" — écart maximal %1 m/s (%2 %) à la position %3")
                  .arg(l.toString(c.ecart, 'g', 3), l.toString(c.pourcent, 'g', 3))
                  .arg(c.position);
-        if (c.entree) t += " (le vecteur d'entrée lui-même)";
+        if (c.entree) t += " (c'est le vecteur d'entrée)";
         t += ".";
     }
     return t;

@@ -224,8 +224,8 @@ void Form1::construitAnimation()
     ValIncr = boite(CadreVariation, "ValIncr", 1230, 820, 620);
     etiquette(CadreVariation, "Nb divisions", 60, 1140, 1180);
     ValNpos = boite(CadreVariation, "ValNpos", 1230, 1110, 620);
-    etiquette(CadreVariation, "Vitesse", 60, 1430, 1180);
-    VitPilote = boite(CadreVariation, "VitPilote", 1230, 1400, 620);
+    etiquette(CadreVariation, "Vitesse", 60, 1430, 640);
+    VitPilote = boite(CadreVariation, "VitPilote", 700, 1400, 1150);
     VitPilote->setPlaceholderText("aucune");
     VitPilote->setToolTip("Vitesse constante de la cote pilote (60tr/min, 90°/s, 2rad/s ; 100mm/s réels) : le calcul "
                           "donne alors les vitesses et accélérations des repères.");

@@ -58,6 +58,13 @@ void FenetreCourbes::charge(const app::Etat& resultats)
 {
     series_ = seriesDe(resultats);
     pilote_ = resultats.NomCourtPilote;
+    // The speed the velocities and accelerations were worked out at, when there are some.
+    bool cinematique = false;
+    for (const auto& p : resultats.ReperesPoints) cinematique |= !p.vx.empty();
+    for (const auto& p : resultats.ReperesPieces) cinematique |= !p.omega.empty();
+    setWindowTitle(cinematique && !resultats.VitessePilote.isEmpty()
+                       ? "Courbes — vitesse de la cote pilote : " + app::texteVisible(resultats.VitessePilote)
+                       : QString("Courbes"));
     const QStringList avant = choisies();
     QSignalBlocker b1(Series), b2(Abscisse);
     Series->clear();

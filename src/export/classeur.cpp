@@ -77,13 +77,15 @@ bool ecritClasseur(const app::Etat& e, const QString& chemin, QString* erreur)
     for (const auto& p : e.ReperesPieces) cinematiqueCalculee &= p.omega.size() == n && p.alpha.size() == n;
     std::vector<Serie> vitesses, accelerations;
     if (cinematiqueCalculee) {
+        // Each unit's comment says at which driving speed.
+        const QString a = e.VitessePilote.isEmpty() ? QString() : "à " + e.VitessePilote.trimmed();
         for (const auto& p : e.ReperesPoints) {
-            vitesses.push_back({p.libelle, "m/s", QString(), p.couleur, &p.vx, &p.vy});
-            accelerations.push_back({p.libelle, "m/s²", QString(), p.couleur, &p.ax, &p.ay});
+            vitesses.push_back({p.libelle, "m/s", a, p.couleur, &p.vx, &p.vy});
+            accelerations.push_back({p.libelle, "m/s²", a, p.couleur, &p.ax, &p.ay});
         }
         for (const auto& p : e.ReperesPieces) {
-            vitesses.push_back({p.libelle, "rad/s", QString(), p.couleur, &p.omega});
-            accelerations.push_back({p.libelle, "rad/s²", QString(), p.couleur, &p.alpha});
+            vitesses.push_back({p.libelle, "rad/s", a, p.couleur, &p.omega});
+            accelerations.push_back({p.libelle, "rad/s²", a, p.couleur, &p.alpha});
         }
         feuilles.push_back({"Vitesses", &vitesses});
         feuilles.push_back({"Accélérations", &accelerations});

@@ -107,8 +107,9 @@ lxw_error ecritFeuille(lxw_worksheet* ws, Formats& f, const std::vector<Serie>& 
             verifie(worksheet_write_comment_opt(ws, 1, c, u8(s.echelle).constData(), &o));
         }
         for (int i = 0; i <= nbPos; ++i) {
-            verifie(worksheet_write_number(ws, lxw_row_t(2 + i), c, s.x->at(i), f.nombre()));
-            if (s.y) verifie(worksheet_write_number(ws, lxw_row_t(2 + i), c + 1, s.y->at(i), f.nombre()));
+            // + 0.0: no "-0" in a cell.
+            verifie(worksheet_write_number(ws, lxw_row_t(2 + i), c, s.x->at(i) + 0.0, f.nombre()));
+            if (s.y) verifie(worksheet_write_number(ws, lxw_row_t(2 + i), c + 1, s.y->at(i) + 0.0, f.nombre()));
         }
         if (s.y) ++c;
     }

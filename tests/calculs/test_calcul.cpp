@@ -1,6 +1,7 @@
 // The calculation run from the tool window and from the command line.
 #include "../app/form1_fixture.h"
 #include "../app/programme_fixture.h"
+#include "lance.h"
 #include "animation.h"
 #include "calcul.h"
 #include "commun.h"
@@ -298,17 +299,7 @@ TEST_F(Calcul, RefusedWithoutAResultsPathOrWithABadScale)
 
 struct LigneDeCommande : ::testing::Test {
     QTemporaryDir tmp;
-    struct Sortie {
-        int code;
-        QString out, err;
-    };
-    Sortie lance(const QStringList& args)
-    {
-        QProcess p;
-        p.start(ANIMACALC_EXE, args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    static Sortie lance(const QStringList& args) { return lanceProgramme(args); }
     QString copie(const char* nom)
     {
         const QString dest = tmp.filePath(nom);

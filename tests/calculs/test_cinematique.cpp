@@ -1,6 +1,8 @@
 // Velocities and accelerations through the command line: the results file of a run, the
 // driving speed given to « tableur » and « courbe », the CSV read back against the
 // mechanism's closed form; and what is refused.
+#include "lance.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,17 +17,7 @@ namespace {
 
 struct Cinematique : ::testing::Test {
     QTemporaryDir tmp;
-    struct Sortie {
-        int code;
-        QString out, err;
-    };
-    Sortie lance(const QStringList& args)
-    {
-        QProcess p;
-        p.start(ANIMACALC_EXE, args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
+    static Sortie lance(const QStringList& args) { return lanceProgramme(args); }
     // The offset slider-crank of the corpus (crank 40, rod 120, offset 15, drawn at 2:1),
     // calculated over a turn by steps of 5 degrees.
     QString calcule()
@@ -122,6 +114,8 @@ TEST_F(Cinematique, RefusalsSayWhy)
         {{"tableur", dessin, "--vitesse", "100mm/s"}, 1, "La cote pilote est angulaire"},
         {{"tableur", dessin, "--vitesse", "-60tr/min"}, 1, "doit être un nombre positif"},
         {{"tableur", dessin, "--vitesse", "vite"}, 1, "n'est pas un nombre suivi de son unité"},
+        {{"tableur", dessin, "--vitesse", "60"}, 1, "La vitesse « 60 » n'a pas d'unité"},
+        {{"tableur", dessin, "--vitesse", "1.5"}, 1, "La vitesse « 1.5 » n'a pas d'unité"},
         {{"tableur", dessin, "--vitesse"}, 2, "L'option « --vitesse » attend une valeur."},
     };
     for (const auto& c : cas) {

@@ -191,9 +191,10 @@ TEST_F(Verification, VectorsAndInstantCentresFollowTheDrawing)
         const QPointF r = A - O, d = v.lines[0].p2() - v.lines[0].p1();
         EXPECT_NEAR(r.x() * d.x() + r.y() * d.y(), 0, 1e-6);
         EXPECT_NEAR(v.lines[1].dy(), 0, 1e-9) << "the slider's along its axis";
-        // A's acceleration points at the pivot: 0.05 x (2 pi)² m/s², at 10 mm for 10 m/s².
+        // A's acceleration points at the pivot: 0.05 x (2 pi)² m/s², at 10 mm for a m/s²
+        // (the drawing has no scale of its own for them).
         const QLineF acc = o.at("Vecteurs_accélérations").lines[0];
-        EXPECT_NEAR(acc.length(), 0.05 * 4 * pi * pi, 1e-6);
+        EXPECT_NEAR(acc.length(), 0.05 * 4 * pi * pi * 10, 1e-6);
         EXPECT_NEAR(acc.dx() * r.y() - acc.dy() * r.x(), 0, 1e-6);
         EXPECT_LT(acc.dx() * r.x() + acc.dy() * r.y(), 0);
         // Centres: the rod's where the crank's line meets the slider's normal, the crank's

@@ -187,6 +187,7 @@ TEST_F(Export, VelocitiesAndAccelerationsGivenTheDrivingSpeed)
         EXPECT_EQ(s.at("I1").texte, "1");
     }
     EXPECT_EQ(v.at("B2").texte, "m/s");
+    EXPECT_EQ(feuilles[4].commentaires.at("B2"), "à 60 tr/min") << "the speed they were worked out at";
     EXPECT_EQ(v.at("H2").texte, "rad/s");
     EXPECT_EQ(a.at("B2").texte, "m/s²");
     EXPECT_EQ(a.at("I2").texte, "rad/s²");

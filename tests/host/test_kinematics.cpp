@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -27,6 +28,18 @@ struct Kinematics : HostFixture {
     double vy(int i) { return first[2 * i + 1] * 1000; }
     double ax(int i) { return second[2 * i] * 1000; }
     double ay(int i) { return second[2 * i + 1] * 1000; }
+    // Theta driven round a turn by steps of 5°, the rates read at each one.
+    void enTour(const std::function<void(int deg, double t)>& f)
+    {
+        auto theta = dim(doc, "Theta");
+        theta->SetDrivenState(2);
+        for (int deg = 0; deg < 360; deg += 5) {
+            const double t = deg * pi / 180;
+            ASSERT_TRUE(theta->SetSystemValue(t)) << deg;
+            ASSERT_TRUE(theta->Rates(first, second)) << deg;
+            f(deg, t);
+        }
+    }
 };
 
 // 1e-9 relative, 1e-9 absolute near zero.
@@ -43,12 +56,7 @@ TEST_F(Kinematics, OffsetSliderCrankAgainstItsClosedForm)
     // The drawing's point order, as the file gives it.
     const int O = 0, A = 4, B = 5;
     const double r = 80, l = 240, e = 30;
-    auto theta = dim(doc, "Theta");
-    theta->SetDrivenState(2);
-    for (int deg = 0; deg < 360; deg += 5) {
-        const double t = deg * pi / 180;
-        ASSERT_TRUE(theta->SetSystemValue(t)) << deg;
-        ASSERT_TRUE(theta->Rates(first, second)) << deg;
+    enTour([&](int deg, double t) {
         ASSERT_EQ(first.size(), 2 * points.size());
         // x = r cos t + S, S = sqrt(l² - u²), u = r sin t - e
         const double u = r * std::sin(t) - e, du = r * std::cos(t), ddu = -r * std::sin(t);
@@ -68,9 +76,28 @@ TEST_F(Kinematics, OffsetSliderCrankAgainstItsClosedForm)
         const double omega = (dx * (vy(B) - vy(A)) - dy * (vx(B) - vx(A))) / (dx * dx + dy * dy);
         near(omega, -du / S, "rod omega", deg);  // sin phi = -u/l, cos phi = S/l
         EXPECT_EQ(second.size(), first.size());
-    }
+    });
     // A driven dimension has no motion of its own to give.
     auto xb = dim(doc, "Xb");
+    EXPECT_FALSE(xb->Rates(first, second));
+}
+
+// Driven by the slider, the crank has no determined motion at the dead centres: no rates
+// there (not huge ones), ordinary ones a little way off.
+TEST_F(Kinematics, NoRatesAtADeadCentre)
+{
+    load("bielle-excentree.drw");
+    auto theta = dim(doc, "Theta");
+    auto xb = dim(doc, "Xb");
+    theta->SetDrivenState(2);
+    ASSERT_TRUE(theta->SetSystemValue(0.1));  // the pin above the axis: the outer dead centre is ahead
+    theta->SetDrivenState(1);
+    xb->SetDrivenState(2);
+    // Outer dead centre: crank and rod in line, the slider r + l from the pivot.
+    const double r = 80, l = 240, mort = r + l;
+    ASSERT_TRUE(xb->SetSystemValue((mort - 2) / 1000));
+    EXPECT_TRUE(xb->Rates(first, second));
+    ASSERT_TRUE(xb->SetSystemValue(mort / 1000));
     EXPECT_FALSE(xb->Rates(first, second));
 }
 
@@ -79,12 +106,7 @@ TEST_F(Kinematics, CrankRockerAgainstTheLoopEquations)
     load("manivelle-balancier.drw");
     const int O2 = 0, O4 = 2, A = 4, B = 5;
     const double a = 30, b = 90, c = 70;
-    auto theta = dim(doc, "Theta");
-    theta->SetDrivenState(2);
-    for (int deg = 0; deg < 360; deg += 5) {
-        const double t = deg * pi / 180;
-        ASSERT_TRUE(theta->SetSystemValue(t)) << deg;
-        ASSERT_TRUE(theta->Rates(first, second)) << deg;
+    enTour([&](int deg, double) {
         const double t2 = std::atan2(y(A) - y(O2), x(A) - x(O2));
         const double t3 = std::atan2(y(B) - y(A), x(B) - x(A));
         const double t4 = std::atan2(y(B) - y(O4), x(B) - x(O4));
@@ -102,5 +124,5 @@ TEST_F(Kinematics, CrankRockerAgainstTheLoopEquations)
         const double a4 = (m11 * ry - m21 * rx) / det;
         near(ax(B), -c * a4 * std::sin(t4) - c * w4 * w4 * std::cos(t4), "B.ax", deg);
         near(ay(B), c * a4 * std::cos(t4) - c * w4 * w4 * std::sin(t4), "B.ay", deg);
-    }
+    });
 }

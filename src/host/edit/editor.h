@@ -43,7 +43,7 @@ struct DrawingProperties {
     QString schemaDrawn = "1", schemaReal = "1";    // schema scale: drawn mm for real mm
     QString forceDrawn = "10", forceReal = "100";   // mm for newtons
     QString speedDrawn = "10", speedReal = "1";     // mm for m/s
-    QString accelDrawn = "10", accelReal = "10";    // mm for m/s² (the program's acceleration vectors)
+    QString accelDrawn = "10", accelReal = "1";     // mm for m/s² (the program's acceleration vectors)
     QString defaultLayer = prepared::kSchema;
     std::vector<std::pair<QString, QString>> descriptions;  // parameter dimension, its description
 };

@@ -96,14 +96,14 @@ int Newton::orientation(const SketchIndex& ix, const std::vector<Constraint>& co
 
 bool Newton::linearSolve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
                          const std::vector<int>& unknowns, const std::vector<double>& x, const Eigen::VectorXd& rhs,
-                         Eigen::VectorXd& out)
+                         Eigen::VectorXd& out, double singular)
 {
     Columns columns(*this, ix, cons, which, unknowns);
     if (unknowns.empty() || r_.size() != int(unknowns.size()) || rhs.size() != r_.size()) return false;
     evaluate(ix, cons, which, x, true);
     lu_.compute(J_);
     const auto pivots = lu_.matrixLU().diagonal().cwiseAbs();
-    if (!(pivots.minCoeff() > 1e-12 * pivots.maxCoeff())) return false;
+    if (!(pivots.minCoeff() > singular * pivots.maxCoeff())) return false;
     out = lu_.solve(rhs);
     return out.allFinite();
 }

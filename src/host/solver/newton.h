@@ -25,10 +25,10 @@ public:
     int orientation(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
                     const std::vector<int>& unknowns, const std::vector<double>& x);
     // Solves J·out = rhs, J the block's Jacobian at x: false when J is not square or is
-    // singular.
+    // singular (a pivot under `singular` times the largest).
     bool linearSolve(const SketchIndex& ix, const std::vector<Constraint>& cons, const std::vector<int>& which,
                      const std::vector<int>& unknowns, const std::vector<double>& x, const Eigen::VectorXd& rhs,
-                     Eigen::VectorXd& out);
+                     Eigen::VectorXd& out, double singular = 1e-12);
     // The last solve needed the damped steps, many iterations, or a mirror start: the
     // step may have jumped, and the caller takes it in smaller ones.
     bool hard() const { return hard_; }

@@ -9,6 +9,8 @@ namespace drawing {
 
 namespace {
 
+constexpr double kDeadPoint = 1e-7;  // relative pivot under which a block does not move determinately
+
 Jet operator+(Jet a, Jet b) { return {a.v + b.v, a.d + b.d, a.dd + b.dd}; }
 Jet operator-(Jet a, Jet b) { return {a.v - b.v, a.d - b.d, a.dd - b.dd}; }
 Jet operator*(double k, Jet a) { return {k * a.v, k * a.d, k * a.dd}; }
@@ -170,7 +172,8 @@ bool SketchEngine::rates(const Dimension& d, std::vector<double>& first, std::ve
             residualJets(cons[c], ix, jets.data(), value, out);
             for (int e = 0; e < cons[c].equations(); ++e) rhs[row++] = -(twice ? out[e].dd : out[e].d);
         }
-        return newton_.linearSolve(ix, cons, block.constraints, block.unknowns, x, rhs, solved);
+        // Within a hair of a dead point the rates are no longer the mechanism's: none.
+        return newton_.linearSolve(ix, cons, block.constraints, block.unknowns, x, rhs, solved, kDeadPoint);
     };
     for (const Block& block : plan.blocks) {
         if (!differentiate(block, false)) return false;

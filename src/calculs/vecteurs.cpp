@@ -83,8 +83,12 @@ void Vecteurs::suit()
     if (etat != 2) e.CotePilote->SetDrivenState(2);
     const bool lus = e.CotePilote->Rates(d1, d2);
     if (etat != 2) e.CotePilote->SetDrivenState(etat);
-    LitPointsEsquisse(e);
-    if (!lus || d1.size() != 2 * e.PointsEsquisse.size()) return fin();
+    // The sheet's points, in the order of the rates (a view may be the one being edited).
+    auto feuille = e.swDessin->GetFirstView();
+    auto esquisse = feuille ? feuille->GetSketch() : nullptr;
+    const std::vector<host::Ptr<host::SketchPoint>> pts =
+        esquisse ? esquisse->GetSketchPoints2() : std::vector<host::Ptr<host::SketchPoint>>{};
+    if (!lus || d1.size() != 2 * pts.size()) return fin();
     const Echelles s = litEchelles(e);
     const double schema = s.schema > 0 ? s.schema : 1;
     double w = 0;
@@ -95,11 +99,10 @@ void Vecteurs::suit()
     std::vector<int> points;
     std::vector<std::pair<int, int>> pieces;
     auto indexDe = [&](const host::Ptr<host::SketchPoint>& p) {
-        for (size_t k = 0; p && k < e.PointsEsquisse.size(); ++k)
-            if (e.PointsEsquisse[k]->IsSame(p)) return int(k);
+        for (size_t k = 0; p && k < pts.size(); ++k)
+            if (pts[k]->IsSame(p)) return int(k);
         return -1;
     };
-    auto feuille = e.swDessin->GetFirstView();
     for (auto note = feuille ? feuille->GetFirstNote() : nullptr; note; note = note->GetNext()) {
         auto annotation = note->GetAnnotation();
         if (!annotation) continue;
@@ -120,8 +123,8 @@ void Vecteurs::suit()
                 }
         }
     }
-    auto X = [&](int i) { return e.PointsEsquisse[size_t(i)]->X(); };
-    auto Y = [&](int i) { return e.PointsEsquisse[size_t(i)]->Y(); };
+    auto X = [&](int i) { return pts[size_t(i)]->X(); };
+    auto Y = [&](int i) { return pts[size_t(i)]->Y(); };
     // Vectors at the drawing's scales: mm for a m/s, mm for a m/s².
     auto vecteurs = [&](const char* nom, const std::vector<double>& d, double k, double echelle, int teinte) {
         std::vector<double> traits;

@@ -67,7 +67,12 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
                    "construction ne peut pas être vérifiée.";
         return r;
     }
-    LitPointsEsquisse(e);
+    // The sheet's points, in the order of the rates (a view may be the one being edited).
+    {
+        auto feuille = e.swDessin->GetFirstView();
+        auto esquisse = feuille ? feuille->GetSketch() : nullptr;
+        e.PointsEsquisse = esquisse ? esquisse->GetSketchPoints2() : std::vector<host::Ptr<host::SketchPoint>>{};
+    }
     // The dimensions to check, and the input vector.
     struct Verifiee {
         host::Ptr<host::Dimension> cote;

@@ -207,6 +207,10 @@ TEST_F(Verification, VectorsAndInstantCentresFollowTheDrawing)
         EXPECT_NEAR(crank.x(), O.x(), 1e-6);
         EXPECT_NEAR(crank.y(), O.y(), 1e-6);
     }
+    // A view edited meanwhile (the tracing modes edit theirs): still the sheet's markers.
+    ASSERT_TRUE(host->ActiveDoc()->ActivateView("Trajectoires"));
+    ASSERT_TRUE(prog->animation().ModifCote(3, false));
+    EXPECT_EQ(doc->overlays().at("Vecteurs_vitesses").lines.size(), 3u);
     for (const char* a : {"Vecteurs vitesse", "Vecteurs accélération", "Centres instantanés de rotation"})
         action(a)->setChecked(false);
     EXPECT_TRUE(doc->overlays().empty());

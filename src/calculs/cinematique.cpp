@@ -48,6 +48,30 @@ bool litVitesse(const QString& texte, bool angle, double schema, double& parSeco
     return true;
 }
 
+bool litTaux(app::Etat& e, std::vector<double>& d1, std::vector<double>& d2)
+{
+    if (!e.CotePilote) return false;
+    const int etat = e.CotePilote->DrivenState();
+    if (etat != 2) e.CotePilote->SetDrivenState(2);
+    const bool lus = e.CotePilote->Rates(d1, d2);
+    if (etat != 2) e.CotePilote->SetDrivenState(etat);
+    return lus;
+}
+
+std::vector<host::Ptr<host::SketchPoint>> pointsFeuille(app::Etat& e)
+{
+    auto feuille = e.swDessin ? e.swDessin->GetFirstView() : nullptr;
+    auto esquisse = feuille ? feuille->GetSketch() : nullptr;
+    return esquisse ? esquisse->GetSketchPoints2() : std::vector<host::Ptr<host::SketchPoint>>{};
+}
+
+int indexDe(const std::vector<host::Ptr<host::SketchPoint>>& points, const host::Ptr<host::SketchPoint>& p)
+{
+    for (size_t k = 0; p && k < points.size(); ++k)
+        if (points[k]->IsSame(p)) return int(k);
+    return -1;
+}
+
 bool Cinematique::prepare(app::Etat& e, double parSeconde, int sens, QString* erreur)
 {
     vitesse_ = sens < 0 ? -parSeconde : parSeconde;
@@ -66,10 +90,8 @@ bool Cinematique::prepare(app::Etat& e, double parSeconde, int sens, QString* er
             host::Ptr<host::SketchPoint> a, b;
             if (p.genreEntite == "segment") a = p.entite->GetStartPoint2(), b = p.entite->GetEndPoint2();
             else a = p.entite->GetCenterPoint2(), b = p.entite->GetStartPoint2();
-            for (size_t k = 0; k < e.PointsEsquisse.size(); ++k) {
-                if (a && q.a < 0 && e.PointsEsquisse[k]->IsSame(a)) q.a = int(k);
-                if (b && q.b < 0 && e.PointsEsquisse[k]->IsSame(b)) q.b = int(k);
-            }
+            q.a = indexDe(e.PointsEsquisse, a);
+            q.b = indexDe(e.PointsEsquisse, b);
         }
         pieces_.push_back(q);
     }
@@ -82,12 +104,7 @@ bool Cinematique::prepare(app::Etat& e, double parSeconde, int sens, QString* er
 
 bool Cinematique::releve(app::Etat& e, int i, QString* erreur)
 {
-    // The rates are those of a driving dimension: it drives while they are read.
-    const int etat = e.CotePilote->DrivenState();
-    if (etat != 2) e.CotePilote->SetDrivenState(2);
-    const bool lus = e.CotePilote->Rates(d1_, d2_);
-    if (etat != 2) e.CotePilote->SetDrivenState(etat);
-    if (!lus || d1_.size() != 2 * e.PointsEsquisse.size()) {
+    if (!litTaux(e, d1_, d2_) || d1_.size() != 2 * e.PointsEsquisse.size()) {
         if (erreur)
             *erreur = QString("Les vitesses sont indéterminées à la position %1 : la cote pilote n'y entraîne pas le "
                               "mécanisme (point mort).")

@@ -16,6 +16,14 @@ namespace calculs {
 // False, with the French reason, when it is not a positive speed of the dimension's kind.
 bool litVitesse(const QString& texte, bool angle, double schema, double& parSeconde, QString* erreur);
 
+// The rates of the drawing where it stands: each sheet point's first and second derivatives
+// with the driving dimension (which drives while they are read). False at a dead point.
+bool litTaux(app::Etat& e, std::vector<double>& d1, std::vector<double>& d2);
+// The sheet's points, in the order of the rates (whatever view is being edited).
+std::vector<host::Ptr<host::SketchPoint>> pointsFeuille(app::Etat& e);
+// Where p is among points; -1 when it is none of them.
+int indexDe(const std::vector<host::Ptr<host::SketchPoint>>& points, const host::Ptr<host::SketchPoint>& p);
+
 class Cinematique {
 public:
     // For the markers of e (as InitCalculs collected them), the driving dimension moving

@@ -79,15 +79,8 @@ void Vecteurs::suit()
     if ((!v && !a && !c) || !e.swDessin || !e.CotePilote) return fin();
     // The rates of the mechanism where it stands.
     std::vector<double> d1, d2;
-    const int etat = e.CotePilote->DrivenState();
-    if (etat != 2) e.CotePilote->SetDrivenState(2);
-    const bool lus = e.CotePilote->Rates(d1, d2);
-    if (etat != 2) e.CotePilote->SetDrivenState(etat);
-    // The sheet's points, in the order of the rates (a view may be the one being edited).
-    auto feuille = e.swDessin->GetFirstView();
-    auto esquisse = feuille ? feuille->GetSketch() : nullptr;
-    const std::vector<host::Ptr<host::SketchPoint>> pts =
-        esquisse ? esquisse->GetSketchPoints2() : std::vector<host::Ptr<host::SketchPoint>>{};
+    const bool lus = litTaux(e, d1, d2);
+    const std::vector<host::Ptr<host::SketchPoint>> pts = pointsFeuille(e);
     if (!lus || d1.size() != 2 * pts.size()) return fin();
     const Echelles s = litEchelles(e);
     const double schema = s.schema > 0 ? s.schema : 1;
@@ -98,26 +91,22 @@ void Vecteurs::suit()
     // The markers: each point marker's point, each part marker's two points.
     std::vector<int> points;
     std::vector<std::pair<int, int>> pieces;
-    auto indexDe = [&](const host::Ptr<host::SketchPoint>& p) {
-        for (size_t k = 0; p && k < pts.size(); ++k)
-            if (pts[k]->IsSame(p)) return int(k);
-        return -1;
-    };
+    auto feuille = e.swDessin->GetFirstView();
     for (auto note = feuille ? feuille->GetFirstNote() : nullptr; note; note = note->GetNext()) {
         auto annotation = note->GetAnnotation();
         if (!annotation) continue;
         const QString calque = app::CalqueAnnotation(e, *annotation);
         for (const auto& o : annotation->GetAttachedEntities()) {
             if (calque == "Rep_points")
-                if (auto p = std::dynamic_pointer_cast<host::SketchPoint>(o); p && indexDe(p) >= 0) {
-                    points.push_back(indexDe(p));
+                if (auto p = std::dynamic_pointer_cast<host::SketchPoint>(o); p && indexDe(pts, p) >= 0) {
+                    points.push_back(indexDe(pts, p));
                     break;
                 }
             if (calque == QString::fromUtf8("Rep_pièces"))
                 if (auto seg = std::dynamic_pointer_cast<host::SketchSegment>(o)) {
                     const bool ligne = seg->GetType() == 0;
-                    const int pa = indexDe(ligne ? seg->GetStartPoint2() : seg->GetCenterPoint2());
-                    const int pb = indexDe(ligne ? seg->GetEndPoint2() : seg->GetStartPoint2());
+                    const int pa = indexDe(pts, ligne ? seg->GetStartPoint2() : seg->GetCenterPoint2());
+                    const int pb = indexDe(pts, ligne ? seg->GetEndPoint2() : seg->GetStartPoint2());
                     if (pa >= 0 && pb >= 0) pieces.emplace_back(pa, pb);
                     break;
                 }

@@ -1,4 +1,5 @@
 #include "verification.h"
+#include "cinematique.h"
 #include "commun.h"
 #include "mesures.h"
 
@@ -18,13 +19,6 @@ bool construction(const QString& calque) { return calque.startsWith(QString::fro
 struct Vecteur {
     int origine = -1, extremite = -1;
 };
-
-int indexDe(const app::Etat& e, const host::Ptr<host::SketchPoint>& p)
-{
-    for (size_t k = 0; p && k < e.PointsEsquisse.size(); ++k)
-        if (e.PointsEsquisse[k]->IsSame(p)) return int(k);
-    return -1;
-}
 
 // The vector a linear dimension measures: a segment, or two points, one of the mechanism
 // and one of a construction layer. Empty reason when it is one.
@@ -46,8 +40,8 @@ QString vecteurDe(app::Etat& e, host::DisplayDimension& d, Vecteur& v)
     if (c0 == c1)
         return c0 ? "ses deux extrémités sont des points de la construction, aucune n'est un point du mécanisme"
                   : "aucune de ses extrémités n'est un point de la construction (calque « Cinématique_ »)";
-    v.origine = indexDe(e, c0 ? bouts[1] : bouts[0]);
-    v.extremite = indexDe(e, c0 ? bouts[0] : bouts[1]);
+    v.origine = indexDe(e.PointsEsquisse, c0 ? bouts[1] : bouts[0]);
+    v.extremite = indexDe(e.PointsEsquisse, c0 ? bouts[0] : bouts[1]);
     if (v.origine < 0 || v.extremite < 0) return "ses points ne sont pas dans l'esquisse du dessin";
     return {};
 }
@@ -67,12 +61,7 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
                    "construction ne peut pas être vérifiée.";
         return r;
     }
-    // The sheet's points, in the order of the rates (a view may be the one being edited).
-    {
-        auto feuille = e.swDessin->GetFirstView();
-        auto esquisse = feuille ? feuille->GetSketch() : nullptr;
-        e.PointsEsquisse = esquisse ? esquisse->GetSketchPoints2() : std::vector<host::Ptr<host::SketchPoint>>{};
-    }
+    e.PointsEsquisse = pointsFeuille(e);
     // The dimensions to check, and the input vector.
     struct Verifiee {
         host::Ptr<host::Dimension> cote;
@@ -124,11 +113,7 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
             r.erreur = QString("La position %1 ne peut pas être atteinte par le mécanisme.").arg(k);
             return r;
         }
-        const int etat = e.CotePilote->DrivenState();
-        if (etat != 2) e.CotePilote->SetDrivenState(2);
-        const bool lus = e.CotePilote->Rates(d1, d2);
-        if (etat != 2) e.CotePilote->SetDrivenState(etat);
-        if (!lus || d1.size() != 2 * e.PointsEsquisse.size()) {
+        if (!litTaux(e, d1, d2) || d1.size() != 2 * e.PointsEsquisse.size()) {
             r.erreur = QString("À la position %1, la cote pilote n'entraîne pas le mécanisme (point mort) : la "
                                "construction ne peut pas y être vérifiée.")
                            .arg(k);

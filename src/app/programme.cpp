@@ -99,8 +99,17 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
             else animation_->remetValeur(valeurAvant);
         }
         f.occupe(false);
-        messages.affiche(calculs::texteRapport(r), r.erreur.isEmpty() ? Icone::Information : Icone::Exclamation,
-                         "Vérifier la construction");
+        QStringList choisies;
+        const Etat series = calculs::seriesDeLaVerification(r, choisies);
+        if (choisies.isEmpty()) {
+            messages.affiche(calculs::texteRapport(r), r.erreur.isEmpty() ? Icone::Information : Icone::Exclamation,
+                             "Vérifier la construction");
+        } else if (messages.affiche(calculs::texteRapport(r) +
+                                        "\n\nVoir les valeurs de la construction et les valeurs calculées dans les "
+                                        "courbes ?",
+                                    Icone::Question, "Vérifier la construction", Boutons::OuiNon) == Reponse::Oui) {
+            courbes_->montre(series, choisies);
+        }
         f.parqueFocus();
     });
 }

@@ -137,20 +137,17 @@ bool Calcul::lance()
     QString sansCinematique;
     const QString vitesse = f_.VitPilote ? f_.VitPilote->text().trimmed() : e_.VitessePilote.trimmed();
     if (!vitesse.isEmpty()) {
-        // A speed that does not suit the driving dimension (kept from another one), or a
-        // drawing whose rolling relations the equations alone do not carry: the run goes
-        // on without kinematics, and says so.
+        // A speed that does not suit the driving dimension (kept from another one): the run
+        // goes on without kinematics, and says so.
         double parSeconde = 0;
-        if (e_.NbRelationsRSG > 0)
-            sansCinematique = "Le dessin a des relations de roulement sans glissement, que ses équations ne portent pas seules.";
-        else if (litVitesse(vitesse, f_.Option1->isChecked(), litEchelles(e_).schema, parSeconde, &sansCinematique))
+        if (litVitesse(vitesse, f_.Option1->isChecked(), litEchelles(e_).schema, parSeconde, &sansCinematique))
             avecCinematique = cinematique.prepare(e_, parSeconde, e_.Increment < 0 ? -1 : 1, &sansCinematique);
         if (avecCinematique) e_.VitessePilote = vitesse;  // what the results were worked out at
     }
     auto sansVitesses = [&] {
         avecCinematique = false;
         for (auto& p : e_.ReperesPoints) p.vx.clear(), p.vy.clear(), p.ax.clear(), p.ay.clear();
-        for (auto& p : e_.ReperesPieces) p.omega.clear(), p.alpha.clear();
+        for (auto& p : e_.ReperesPieces) p.omega.clear(), p.alpha.clear(), p.cx.clear(), p.cy.clear();
     };
     if (!avecCinematique) sansVitesses();
     // 9.

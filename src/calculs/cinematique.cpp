@@ -48,12 +48,89 @@ bool litVitesse(const QString& texte, bool angle, double schema, double& parSeco
     return true;
 }
 
+namespace {
+
+using Suivi = host::Dimension::Along;
+
+// How one wheel of a rolling relation follows the other: a2' = k12 a1' and a1' = k21 a2'
+// (system units), as the relation writes its partner; 0 for a relation of no kind.
+void rapports(const app::LienRoulement& l, double& k12, double& k21)
+{
+    k12 = k21 = 0;
+    if (l.genre == 5) {  // a wheel on a line: its travel is the angle times the radius
+        const double r = l.r1 ? l.r1->SystemValue() : 0;
+        if (r == 0) return;
+        const double s = l.inverse ? -1 : 1;
+        k12 = s * r, k21 = s / r;
+        return;
+    }
+    if (l.genre < 1 || l.genre > 4 || !l.r1 || !l.r2) return;
+    const double r1 = l.r1->Value(), r2 = l.r2->Value();
+    if (r1 == 0 || r2 == 0) return;
+    const double s = (l.genre == 1) != l.inverse ? -1 : 1;
+    k12 = s * r1 / r2, k21 = s * r2 / r1;
+}
+
+// Equal but for rounding, `echelle` being the size of such values in the drawing (under
+// it, what is left of a value that is nothing).
+bool proches(double a, double b, double echelle)
+{
+    return std::abs(a - b) <= 1e-12 * std::max({std::abs(a), std::abs(b), echelle});
+}
+
+// The rates with the rolling relations carried along. The wheel a relation turns is the
+// one that stands still while the mechanism moves the other; it then moves at the ratio,
+// which may set another relation's wheel moving: pass after pass until every follower
+// moves as its leader says.
+bool tauxRoulants(app::Etat& e, std::vector<double>& d1, std::vector<double>& d2)
+{
+    const std::vector<app::LienRoulement>& liens = e.LiensRSG;
+    const size_t n = liens.size();
+    std::vector<int> suiveur(n, 0);  // which angle follows (1 or 2); 0 not known yet
+    std::vector<Suivi> suivies, mobiles;
+    std::vector<int> mobile(n, -1);  // the relation's follower among mobiles
+    for (const auto& l : liens) suivies.push_back({l.a1}), suivies.push_back({l.a2});
+    for (size_t passe = 0; passe <= 2 * n + 1; ++passe) {
+        if (!e.CotePilote->Rates(d1, d2, mobiles, suivies)) return false;
+        // The sizes of the rates and accelerations; a second derivative is measured against
+        // the square of the first too, so that what rounding leaves of a nothing is one.
+        double e1 = 0, e2 = 0;
+        for (const auto& s : suivies) e1 = std::max(e1, std::abs(s.first)), e2 = std::max(e2, std::abs(s.second));
+        e2 = std::max(e2, e1 * e1);
+        auto bouge = [&](const Suivi& s) { return std::abs(s.first) > 1e-9 * e1 || std::abs(s.second) > 1e-9 * e2; };
+        bool change = false;
+        for (size_t i = 0; i < n; ++i) {
+            const Suivi &m1 = suivies[2 * i], &m2 = suivies[2 * i + 1];
+            if (suiveur[i] == 0) {
+                if (bouge(m1) == bouge(m2)) continue;  // neither moves yet (or both: the drawing turns both)
+                suiveur[i] = bouge(m1) ? 2 : 1;
+                mobile[i] = int(mobiles.size());
+                mobiles.push_back({suiveur[i] == 2 ? liens[i].a2 : liens[i].a1});
+                change = true;
+            }
+            double k12 = 0, k21 = 0;
+            rapports(liens[i], k12, k21);
+            const Suivi& meneur = suiveur[i] == 2 ? m1 : m2;
+            const double k = suiveur[i] == 2 ? k12 : k21;
+            Suivi& m = mobiles[size_t(mobile[i])];
+            if (!proches(m.first, k * meneur.first, e1) || !proches(m.second, k * meneur.second, e2)) {
+                m.first = k * meneur.first, m.second = k * meneur.second;
+                change = true;
+            }
+        }
+        if (!change) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool litTaux(app::Etat& e, std::vector<double>& d1, std::vector<double>& d2)
 {
     if (!e.CotePilote) return false;
     const int etat = e.CotePilote->DrivenState();
     if (etat != 2) e.CotePilote->SetDrivenState(2);
-    const bool lus = e.CotePilote->Rates(d1, d2);
+    const bool lus = e.LiensRSG.empty() ? e.CotePilote->Rates(d1, d2) : tauxRoulants(e, d1, d2);
     if (etat != 2) e.CotePilote->SetDrivenState(etat);
     return lus;
 }
@@ -72,6 +149,18 @@ int indexDe(const std::vector<host::Ptr<host::SketchPoint>>& points, const host:
     return -1;
 }
 
+bool centreInstantane(double ax, double ay, double bx, double by, double vax, double vay, double vbx, double vby,
+                      double& cx, double& cy)
+{
+    const double ux = bx - ax, uy = by - ay, l2 = ux * ux + uy * uy;
+    if (!(l2 > 0)) return false;
+    const double omega = (ux * (vby - vay) - uy * (vbx - vax)) / l2;
+    // A part that only slides has its centre at infinity.
+    if (!(std::abs(omega) * std::sqrt(l2) > 1e-9 * std::hypot(vax, vay) + 1e-15)) return false;
+    cx = ax - vay / omega, cy = ay + vax / omega;
+    return true;
+}
+
 bool Cinematique::prepare(app::Etat& e, double parSeconde, int sens, QString* erreur)
 {
     vitesse_ = sens < 0 ? -parSeconde : parSeconde;
@@ -85,6 +174,8 @@ bool Cinematique::prepare(app::Etat& e, double parSeconde, int sens, QString* er
     for (auto& p : e.ReperesPieces) {
         p.omega.assign(n, 0);
         p.alpha.assign(n, 0);
+        p.cx.assign(n, std::nan(""));
+        p.cy.assign(n, std::nan(""));
         Piece q;
         if (p.entite && p.genreEntite != "autre") {
             host::Ptr<host::SketchPoint> a, b;
@@ -134,6 +225,13 @@ bool Cinematique::releve(app::Etat& e, int i, QString* erreur)
         const double omega = (dx * vy - dy * vx) / r2;
         e.ReperesPieces[j].omega.at(i) = omega;
         e.ReperesPieces[j].alpha.at(i) = (dx * ay - dy * ax) / r2 - 2 * omega * (dx * vx + dy * vy) / r2;
+        // Its instant centre, recorded as a point marker's position is.
+        double cx = 0, cy = 0;
+        if (centreInstantane(A->X(), A->Y(), B->X(), B->Y(), d1_[2 * a], d1_[2 * a + 1], d1_[2 * b], d1_[2 * b + 1], cx,
+                             cy)) {
+            e.ReperesPieces[j].cx.at(i) = ((cx + e.DecalageEsquisse.x()) * 1000 - e.OrigineX) / schema_;
+            e.ReperesPieces[j].cy.at(i) = ((cy + e.DecalageEsquisse.y()) * 1000 - e.OrigineY) / schema_;
+        }
     }
     return true;
 }
@@ -160,8 +258,6 @@ bool cinematiqueDesResultats(app::Etat& e, const QString& vitesse, const std::fu
         if (erreur) *erreur = pourquoi;
         return false;
     };
-    if (e.NbRelationsRSG > 0)
-        return refus("Le dessin a des relations de roulement sans glissement : ses vitesses ne sont pas calculées.");
     if (!e.CotePilote) return refus("La cote pilote « " + e.NomCourtPilote + " » n'est pas une cote paramètre du dessin.");
     const app::CoteCalcul* pilote = nullptr;
     for (const auto& c : e.CotesCalcul)
@@ -173,6 +269,8 @@ bool cinematiqueDesResultats(app::Etat& e, const QString& vitesse, const std::fu
     app::Etat d;
     d.swApp = e.swApp, d.swDessin = e.swDessin, d.swVue = e.swVue, d.swCalques = e.swCalques;
     d.CotePilote = e.CotePilote;
+    d.LiensRSG = e.LiensRSG;
+    d.OrigineX = e.OrigineX, d.OrigineY = e.OrigineY, d.DecalageEsquisse = e.DecalageEsquisse;
     d.NbDivCalcul = n;
     QString pourquoi;
     if (!InitCalculs(d, [] {}, [](const QString&, const QString&) {}, &pourquoi)) return refus(pourquoi);
@@ -209,7 +307,7 @@ bool cinematiqueDesResultats(app::Etat& e, const QString& vitesse, const std::fu
             if (q.libelle == p.libelle) p.vx = q.vx, p.vy = q.vy, p.ax = q.ax, p.ay = q.ay;
     for (auto& p : e.ReperesPieces)
         for (const auto& q : d.ReperesPieces)
-            if (q.libelle == p.libelle) p.omega = q.omega, p.alpha = q.alpha;
+            if (q.libelle == p.libelle) p.omega = q.omega, p.alpha = q.alpha, p.cx = q.cx, p.cy = q.cy;
     if (!aCinematique(e))
         return refus("Les repères du fichier de résultats ne sont plus ceux du dessin : relancez le calcul.");
     e.VitessePilote = vitesse.trimmed();

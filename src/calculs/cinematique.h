@@ -24,6 +24,11 @@ std::vector<host::Ptr<host::SketchPoint>> pointsFeuille(app::Etat& e);
 // Where p is among points; -1 when it is none of them.
 int indexDe(const std::vector<host::Ptr<host::SketchPoint>>& points, const host::Ptr<host::SketchPoint>& p);
 
+// The instant centre of rotation of a part through the points a and b moving at va and vb
+// (any consistent units): false when the part only slides (its centre at infinity).
+bool centreInstantane(double ax, double ay, double bx, double by, double vax, double vay, double vbx, double vby,
+                      double& cx, double& cy);
+
 class Cinematique {
 public:
     // For the markers of e (as InitCalculs collected them), the driving dimension moving

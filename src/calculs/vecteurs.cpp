@@ -135,14 +135,10 @@ void Vecteurs::suit()
     if (c) {
         std::vector<double> traits;
         for (const auto& [pa, pb] : pieces) {
-            const double ux = X(pb) - X(pa), uy = Y(pb) - Y(pa), l2 = ux * ux + uy * uy;
-            const double vax = d1[2 * size_t(pa)], vay = d1[2 * size_t(pa) + 1];
-            const double vbx = d1[2 * size_t(pb)], vby = d1[2 * size_t(pb) + 1];
-            if (!(l2 > 0)) continue;
-            const double omega = (ux * (vby - vay) - uy * (vbx - vax)) / l2;
-            // A part that only slides has its centre at infinity.
-            if (!(std::abs(omega) * std::sqrt(l2) > 1e-9 * std::hypot(vax, vay) + 1e-15)) continue;
-            const double ix = X(pa) - vay / omega, iy = Y(pa) + vax / omega;
+            const size_t a = size_t(pa), b = size_t(pb);
+            double ix = 0, iy = 0;
+            if (!centreInstantane(X(pa), Y(pa), X(pb), Y(pb), d1[2 * a], d1[2 * a + 1], d1[2 * b], d1[2 * b + 1], ix, iy))
+                continue;
             traits.insert(traits.end(), {ix - kCroix, iy - kCroix, ix + kCroix, iy + kCroix, ix - kCroix, iy + kCroix,
                                          ix + kCroix, iy - kCroix});
         }

@@ -108,6 +108,9 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
             c.calculee.assign(size_t(n) + 1, 0);
         }
     std::vector<double> d1, d2;
+    r.pilote = e.CotePilote->Name();
+    r.unitePilote = r.angle ? "°" : app::TexteUniteLongueur(e.swDessin->GetUnits().at(0));
+    r.valeursPilote.assign(size_t(n) + 1, 0);
     for (int k = 0; k <= n; ++k) {
         if (!amene(k)) {
             r.erreur = QString("La position %1 ne peut pas être atteinte par le mécanisme.").arg(k);
@@ -119,6 +122,7 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
                            .arg(k);
             return r;
         }
+        r.valeursPilote[size_t(k)] = e.CotePilote->Value();
         auto point = [&](int i) { return std::pair{e.PointsEsquisse[size_t(i)]->X(), e.PointsEsquisse[size_t(i)]->Y()}; };
         // The input vector in m/s of the real mechanism, and the point's velocity per unit of
         // the driving dimension's motion: their ratio is the driving speed.
@@ -179,6 +183,38 @@ QString texteRapport(const RapportConstruction& r)
         t += ".";
     }
     return t;
+}
+
+app::Etat seriesDeLaVerification(const RapportConstruction& r, QStringList& choisies)
+{
+    app::Etat e;
+    choisies.clear();
+    if (!r.erreur.isEmpty()) return e;
+    const int n = int(r.valeursPilote.size()) - 1;
+    for (const auto& c : r.cotes) {
+        if (!c.raison.isEmpty() || int(c.construction.size()) != n + 1) continue;
+        app::CoteCalcul construite, calculee;
+        construite.nom = c.nom;
+        construite.couleur = 0x0000C0;  // red
+        construite.valeurs = c.construction;
+        calculee.nom = c.nom + " calculée";
+        calculee.couleur = 0x008000;  // green
+        calculee.valeurs = c.calculee;
+        for (auto* s : {&construite, &calculee}) {
+            s->unite = "m/s";
+            choisies << s->nom;
+            e.CotesCalcul.push_back(*s);
+        }
+    }
+    if (e.CotesCalcul.empty()) return e;
+    app::CoteCalcul pilote;
+    pilote.nom = r.pilote;
+    pilote.unite = r.unitePilote;
+    pilote.valeurs = r.valeursPilote;
+    e.CotesCalcul.insert(e.CotesCalcul.begin(), pilote);
+    e.NomCourtPilote = r.pilote;
+    e.NbDivCalcul = n;
+    return e;
 }
 
 } // namespace calculs

@@ -28,6 +28,8 @@ struct RapportConstruction {
     QString entree;          // the name of the dimension fixing the input vector's length
     double vitesse = 0;      // the driving speed the input vector implies at position 0 (system units/s)
     bool angle = true;       // the driving dimension is an angle
+    QString pilote, unitePilote;  // the driving dimension's name, unit and value at each position
+    std::vector<double> valeursPilote;
     std::vector<CoteVerifiee> cotes;
 };
 
@@ -35,5 +37,9 @@ struct RapportConstruction {
 RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::function<bool(int)>& amene);
 // The report as the user reads it (French).
 QString texteRapport(const RapportConstruction& r);
+// What the construction measures and what the equations give, side by side, as results the
+// plot window takes: for each dimension compared, "VB" and "VB calculée" (m/s) against the
+// driving dimension; `choisies` their keys. Empty when nothing was compared.
+app::Etat seriesDeLaVerification(const RapportConstruction& r, QStringList& choisies);
 
 } // namespace calculs

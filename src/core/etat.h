@@ -62,6 +62,18 @@ struct ReperePiece {
     QString genreEntite;  // "segment", "cercle", "arc" or "autre"
     std::vector<double> angles;
     std::vector<double> omega, alpha;  // rad/s and rad/s² at the driving speed; empty without one
+    // The part's instant centre of rotation at each position, recorded as a point marker's
+    // coordinates are; not a number where the part only slides.
+    std::vector<double> cx, cy;
+};
+
+// A rolling-without-slipping relation as the kinematics follows it: the wheels' angle
+// dimensions (a length for a wheel rolling on a line, kind 5), their radii, its kind (1 to
+// 5, 0 for none) and whether it is reversed.
+struct LienRoulement {
+    host::Ptr<host::Dimension> a1, a2, r1, r2;
+    int genre = 0;
+    bool inverse = false;
 };
 
 struct Etat {
@@ -107,6 +119,7 @@ struct Etat {
 
     bool ResultatsEnMemoire = false;  // calculation results held for the current variation
     int NbRelationsRSG = 0;           // rolling-without-slipping relations of the drawing
+    std::vector<LienRoulement> LiensRSG;  // those of them that are complete
     bool ModuleRSGPresent = false;    // the external drive module is running
 
     // Constant header values of the results file.

@@ -53,6 +53,11 @@ bool Courbes::ouvre()
         }
         resultats = &lu;
     }
+    return montre(*resultats, {});
+}
+
+bool Courbes::montre(const app::Etat& resultats, const QStringList& choisies)
+{
     if (!fenetre_) {
         QString pourquoi;
         MoteurCourbes* moteur = moteurCourbes(&pourquoi);
@@ -66,7 +71,8 @@ bool Courbes::ouvre()
                                         }});
         fenetre_ = vue_->widget();
     }
-    vue_->charge(*resultats);
+    vue_->charge(resultats);
+    if (!choisies.isEmpty()) vue_->choisit(choisies);
     fenetre_->show();
     fenetre_->raise();
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +11,7 @@ class QToolButton;
 
 namespace app {
 class Form1;
+struct Etat;
 }
 
 namespace courbes {
@@ -29,6 +31,8 @@ public:
     // Opens the window on the results in memory, or on the results file beside the drawing;
     // false (the user told) when there are none.
     bool ouvre();
+    // Opens the window on these series (`choisies`: the keys plotted; none, the first).
+    bool montre(const app::Etat& resultats, const QStringList& choisies);
     void positionMontree(int k);
     QWidget* fenetre() const { return fenetre_; }  // the window, once opened
     QToolButton* bouton() const { return bouton_; }

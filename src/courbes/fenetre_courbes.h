@@ -29,7 +29,7 @@ public:
     void positionMontree(int k) override;
     bool exporteVers(const QString& chemin);
     QStringList choisies() const;
-    void choisit(const QStringList& cles);
+    void choisit(const QStringList& cles) override;
 
     QListWidget* Series;
     QComboBox* Abscisse;

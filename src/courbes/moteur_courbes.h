@@ -33,6 +33,7 @@ public:
     // The results to plot (those in memory, or read from the results file).
     virtual void charge(const app::Etat& resultats) = 0;
     virtual void positionMontree(int k) = 0;  // the cursor follows the player
+    virtual void choisit(const QStringList& cles) = 0;  // the series plotted, by key
 
 protected:
     ~Fenetre() = default;

@@ -121,8 +121,11 @@ void Relations::LitRelationsRSG()
     for (size_t i = 0; i < relations_.size(); ++i)
         for (size_t j = i; j < relations_.size(); ++j)
             if (relations_[j].numero < relations_[i].numero) std::swap(relations_[i], relations_[j]);
-    for (const auto& r : relations_)
+    e_.LiensRSG.clear();
+    for (const auto& r : relations_) {
         if (!r.complete) ignorees_ << QString::number(r.numero);
+        else e_.LiensRSG.push_back({r.angle1, r.angle2, r.rayon1, r.rayon2, r.genre, r.inverse != 0});
+    }
     e_.NbRelationsRSG = int(relations_.size());
 }
 

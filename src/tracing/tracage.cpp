@@ -84,16 +84,23 @@ void Tracage::InitListpoints()
             return;
         }
     }
-    if (e_.ReperesPoints.empty()) {
+    const QStringList centrodes = centrodesDuCalcul(e_);
+    if (e_.ReperesPoints.empty() && centrodes.isEmpty()) {
         messages.affiche("Aucun repère de point défini dans le projet.", app::Icone::Information, "Attention");
         return;
     }
     QStringList noms;
     for (const auto& p : e_.ReperesPoints) noms << p.libelle;
-    // In the order of the user's language: "Étau" among the E, not after "Z".
+    // In the order of the user's language: "Étau" among the E, not after "Z"; the parts'
+    // centrodes after the points.
     QCollator ordre;
     ordre.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(noms.begin(), noms.end(), [&ordre](const QString& a, const QString& b) { return ordre(a, b); });
+    ordre.setNumericMode(true);
+    auto avant = [&ordre](const QString& a, const QString& b) { return ordre(a, b); };
+    std::stable_sort(noms.begin(), noms.end(), avant);
+    QStringList apres = centrodes;
+    std::stable_sort(apres.begin(), apres.end(), avant);
+    noms << apres;
     const QString memo = e_.swDessin ? e_.swDessin->CustomInfo("POINTRAJDEFAUT") : QString();
     {
         const QSignalBlocker bloque(f_.ListPoints);

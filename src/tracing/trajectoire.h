@@ -19,6 +19,12 @@ enum Style { Points = 0, Segments = 1, SegmentsFermes = 2, Spline = 3, SplineFer
 // The point markers of the drawing: texts of the sheet's notes on the layer "Rep_points".
 QStringList reperesDuDessin(app::Etat& e);
 
+// A part marker's fixed centrode is traced as a point marker's path is, under this name
+// followed by the marker's ("CIR 2"), when the calculation worked out its instant centres
+// (with a driving speed).
+inline const QString kPrefixeCentrode = QStringLiteral("CIR ");
+QStringList centrodesDuCalcul(const app::Etat& e);
+
 // Why the results just read from the file are not those of this drawing (the driving
 // dimension is another one or no longer exists, the number of divisions differs from the
 // variation, a point marker is no longer in the drawing); empty when they are. `pilote`
@@ -35,7 +41,7 @@ std::vector<QPointF> cheminDansVue(const app::Etat& e, const app::ReperePoint& p
 // rounded to four places, halves to even).
 bool extremitesConfondues(QPointF a, QPointF b);
 
-// Draws the trajectory of the marker named `point` on the layer `calque` in the style,
+// Draws the trajectory of the marker named `point` (or a centrode) on the layer `calque` in the style,
 // and leaves the drawing as it found it apart from the new entities: default layer
 // current, sheet being edited, automatic solving and preference toggle 9 restored.
 // False when nothing was drawn (the user was told).

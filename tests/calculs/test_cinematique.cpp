@@ -98,6 +98,29 @@ TEST_F(Cinematique, OffsetSliderCrankFromTheCsvAgainstItsClosedForm)
     EXPECT_TRUE(QFile::exists(tmp.filePath("v.png")));
 }
 
+TEST_F(Cinematique, AGearPairTurnsAtTheRatioOfItsRadii)
+{
+    // The wheels example: wheel 2 (radius 25) rolls outside wheel 1 (radius 40), kept in
+    // step by a rolling relation, not by the sketch's equations.
+    const QString dessin = tmp.filePath("roues.drw");
+    QFile::copy(QString(EXAMPLES_DIR) + "/roues.drw", dessin);
+    const auto r = lance({"calcul", dessin, "--cote", "Alpha", "--ini", "30", "--fin", "390", "--div", "24"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString csv = tmp.filePath("roues.csv");
+    const auto t = lance({"tableur", dessin, "--vitesse", "60tr/min", "--sortie", csv});
+    ASSERT_EQ(t.code, 0) << t.err.toStdString();
+    QStringList entete;
+    auto c = litCSV(csv, entete);
+    ASSERT_EQ(c["1.omega (rad/s)"].size(), 25u) << entete.join(' ').toStdString();
+    const double w = 2 * std::acos(-1.0);
+    for (int k = 0; k <= 24; ++k) {
+        EXPECT_NEAR(c["1.omega (rad/s)"][k], w, 1e-9) << k;
+        EXPECT_NEAR(c["2.omega (rad/s)"][k], -w * 40 / 25, 1e-9) << k;
+        EXPECT_NEAR(c["2.alpha (rad/s²)"][k], 0, 1e-9) << k;
+        EXPECT_NEAR(c["3.omega (rad/s)"][k], 0, 1e-9) << k;
+    }
+}
+
 TEST_F(Cinematique, RefusalsSayWhy)
 {
     const QString dessin = calcule();

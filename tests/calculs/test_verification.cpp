@@ -2,6 +2,7 @@
 // position, the same drawing with one construction line turned by 2° flagged at the right
 // dimension, and what cannot be checked said.
 #include "../app/programme_fixture.h"
+#include "courbes.h"
 #include "verification.h"
 
 #include <QJsonArray>
@@ -11,6 +12,8 @@
 #include <QPointF>
 #include <QTemporaryDir>
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
 #include "drawing_doc.h"
@@ -85,6 +88,22 @@ TEST_F(Verification, TheExampleConstructionIsRightAtEveryPosition)
     EXPECT_TRUE(messages.vus[0].texte.contains("VB : juste")) << messages.vus[0].texte.toStdString();
     EXPECT_TRUE(messages.vus[0].texte.contains("« LvA »"));
     EXPECT_NEAR(dim(host->ActiveDoc(), "Theta")->Value(), avant, 1e-9);
+    // Asked, the plot window shows the construction and the calculated values together,
+    // against the driving dimension.
+    EXPECT_EQ(messages.vus[0].boutons, app::Boutons::OuiNon);
+    QWidget* courbes = prog->courbes().fenetre();
+    ASSERT_TRUE(courbes && courbes->isVisible());
+    auto* series = courbes->findChild<QListWidget*>("Series");
+    QStringList cochees;
+    for (int k = 0; k < series->count(); ++k)
+        if (series->item(k)->checkState() == Qt::Checked) cochees << series->item(k)->data(Qt::UserRole).toString();
+    EXPECT_TRUE(cochees.contains("VB") && cochees.contains("VB calculée")) << cochees.join(", ").toStdString();
+    EXPECT_EQ(courbes->findChild<QComboBox*>("Abscisse")->currentData().toString(), "Theta");
+    // Declined, nothing more opens.
+    courbes->hide();
+    messages.reponses = {app::Reponse::Non};
+    prog->form().findChild<QToolButton*>("VerifConstruction")->click();
+    EXPECT_FALSE(courbes->isVisible());
 }
 
 TEST_F(Verification, ALineTurnedByTwoDegreesIsFlaggedAtItsDimension)

@@ -82,6 +82,39 @@ TEST_F(Kinematics, OffsetSliderCrankAgainstItsClosedForm)
     EXPECT_FALSE(xb->Rates(first, second));
 }
 
+// Another dimension moving along with the driving one (the crank lengthening as it turns)
+// and measures followed: the crank pin from the product rule, the slider's distance from
+// its own motion.
+TEST_F(Kinematics, OtherDimensionsMoveAlongAndMeasuresAreFollowed)
+{
+    load("bielle-excentree.drw");
+    const int O = 0, A = 4, B = 5;
+    auto theta = dim(doc, "Theta");
+    auto l1 = dim(doc, "L1");
+    theta->SetDrivenState(2);
+    const double c = 2, cc = 3;  // mm per radian, per radian squared
+    for (int deg : {0, 35, 120, 250}) {
+        const double t = deg * pi / 180;
+        ASSERT_TRUE(theta->SetSystemValue(t)) << deg;
+        std::vector<host::Dimension::Along> movers{{l1, c / 1000, cc / 1000}}, watched{{dim(doc, "Xb")}, {l1}};
+        ASSERT_TRUE(theta->Rates(first, second, movers, watched)) << deg;
+        const double r = std::hypot(x(A) - x(O), y(A) - y(O));
+        near(vx(A), c * std::cos(t) - r * std::sin(t), "A.vx", deg);
+        near(vy(A), c * std::sin(t) + r * std::cos(t), "A.vy", deg);
+        near(ax(A), cc * std::cos(t) - 2 * c * std::sin(t) - r * std::cos(t), "A.ax", deg);
+        near(ay(A), cc * std::sin(t) + 2 * c * std::cos(t) - r * std::sin(t), "A.ay", deg);
+        near(watched[1].first * 1000, c, "L1'", deg);
+        near(watched[1].second * 1000, cc, "L1''", deg);
+        // |OB|' and |OB|'' from B's motion.
+        const double dx = x(B) - x(O), dy = y(B) - y(O), d = std::hypot(dx, dy);
+        const double d1 = (dx * vx(B) + dy * vy(B)) / d;
+        const double d2 = (vx(B) * vx(B) + vy(B) * vy(B) + dx * ax(B) + dy * ay(B) - d1 * d1) / d;
+        near(watched[0].first * 1000, d1, "Xb'", deg);
+        near(watched[0].second * 1000, d2, "Xb''", deg);
+    }
+    EXPECT_NEAR(dim(doc, "L1")->Value(), 80, 1e-12) << "the drawing is left as it was";
+}
+
 // Driven by the slider, the crank has no determined motion at the dead centres: no rates
 // there (not huge ones), ordinary ones a little way off.
 TEST_F(Kinematics, NoRatesAtADeadCentre)

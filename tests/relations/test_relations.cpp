@@ -3,6 +3,7 @@
 #include "../app/programme_fixture.h"
 #include "animation.h"
 #include "calcul.h"
+#include "cinematique.h"
 #include "module_rsg.h"
 #include "programme.h"
 
@@ -143,6 +144,55 @@ TEST_F(Relations, ExampleWheelsTurnInStepAndTheRollingWheelTravels)
     ASSERT_TRUE(pilote("Beta", "90", "450", 36));
     EXPECT_NEAR(v("RSGA2S02") - travel, 2 * M_PI * 20, 0.01);
     EXPECT_TRUE(messages.vus.empty());
+}
+
+TEST_F(Relations, RatesCarryTheRollingRelations)
+{
+    // Point indices in the example: wheel 1 C1, P1; wheel 2 C2, P2; wheel 3 C3, P3.
+    enum { C1 = 0, P1 = 2, C2 = 3, P2 = 5, C3 = 10, P3 = 11 };
+    open(example("roues.drw"));
+    lance();
+    ASSERT_EQ(etat.LiensRSG.size(), 2u);
+    auto pts = calculs::pointsFeuille(etat);
+    ASSERT_EQ(pts.size(), 13u);
+    std::vector<double> d1, d2;
+    auto rel = [&](int p, int c, int k) { return (k ? pts[p]->Y() - pts[c]->Y() : pts[p]->X() - pts[c]->X()); };
+    // The angular velocity of the wheel through centre c and rim point p (per unit of the
+    // driving dimension).
+    auto omega = [&](int p, int c) {
+        const double x = rel(p, c, 0), y = rel(p, c, 1);
+        return (x * (d1[2 * p + 1] - d1[2 * c + 1]) - y * (d1[2 * p] - d1[2 * c])) / (x * x + y * y);
+    };
+    auto pres = [](double got, double want, const char* what, int k) {
+        EXPECT_NEAR(got, want, 1e-9 * std::max(1.0, std::abs(want))) << what << " at position " << k;
+    };
+    // A gear pair: wheel 2 (radius 25) meshes outside wheel 1 (radius 40) over a turn.
+    ASSERT_TRUE(pilote("Alpha", "30", "390", 36, false));
+    for (int k = 0; k <= 36; ++k) {
+        ASSERT_TRUE(prog->animation().ModifCote(k));
+        ASSERT_TRUE(calculs::litTaux(etat, d1, d2)) << k;
+        const double w1 = omega(P1, C1), w2 = omega(P2, C2);
+        pres(std::abs(w1), 1, "wheel 1", k);
+        pres(w2 / w1, -40.0 / 25, "speed ratio", k);
+        // The rim of wheel 2 turning steadily: velocity across its radius, acceleration to
+        // its centre.
+        for (int c = 0; c < 2; ++c) {
+            pres(d1[2 * P2 + c], w2 * (c ? rel(P2, C2, 0) : -rel(P2, C2, 1)), "rim velocity", k);
+            pres(d2[2 * P2 + c], -w2 * w2 * rel(P2, C2, c), "rim acceleration", k);
+        }
+        pres(d1[2 * C3], 0, "wheel 3 stays", k);
+    }
+    // A wheel rolling on a line: its centre moves by the radius (20 mm) for each radian.
+    ASSERT_TRUE(pilote("Beta", "90", "450", 36, false));
+    for (int k = 0; k <= 36; k += 6) {
+        ASSERT_TRUE(prog->animation().ModifCote(k));
+        ASSERT_TRUE(calculs::litTaux(etat, d1, d2)) << k;
+        pres(std::abs(d1[2 * C3]), 0.020, "centre travel", k);
+        pres(d1[2 * C3 + 1], 0, "centre height", k);
+        pres(d2[2 * C3], 0, "centre acceleration", k);
+        // The contact point at rest: the centre's velocity is the wheel's turn times its radius.
+        pres(d1[2 * C3], -omega(P3, C3) * 0.020, "rolling without slipping", k);
+    }
 }
 
 TEST(Module, FoundByNameInAnyCase)

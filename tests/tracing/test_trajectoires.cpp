@@ -396,6 +396,75 @@ TEST_F(Traj, WithoutTheMarkersLayerTheCommandLineDrawsNothing)
 // A marker's text with blanks around it names the same marker in the drawing and in the
 // results file.
 // The point list sorts as the user's language does: an accented initial among its letter.
+TEST_F(Traj, TheRodsFixedCentrodeIsTracedWhereItIsWithinReach)
+{
+    prepare({37.5, -12.25}, {"Traject_CIR 2"});
+    open(dessin);
+    demarreProgramme(tmp.path() + "/produit/");
+    auto& f = varie("Theta", "0", "360", "36");
+    // Without a speed, no instant centres: the list has the point markers only.
+    f.LanceCalculs->setChecked(true);
+    ASSERT_TRUE(prog->calcul().lance());
+    onglet("TRAJ");
+    EXPECT_EQ(f.ListPoints->findText("CIR 2"), -1);
+    onglet("ANIME");
+    f.VitPilote->setText("60tr/min");
+    f.LanceCalculs->setChecked(true);
+    ASSERT_TRUE(prog->calcul().lance());
+    messages.vus.clear();
+    onglet("TRAJ");
+    ASSERT_EQ(f.ListPoints->count(), 5);
+    EXPECT_EQ(f.ListPoints->itemText(3), "CIR 1");
+    f.ListPoints->setCurrentIndex(f.ListPoints->findText("CIR 2"));
+    emit f.ListPoints->activated(f.ListPoints->currentIndex());
+    EXPECT_EQ(f.Calcnom->text(), "Traject_CIR 2");
+
+    // The rod's instant centre: where the crank's line meets the perpendicular to the
+    // slider's path through B; at infinity when the crank stands upright.
+    std::vector<QPointF> attendus(37);
+    std::vector<bool> fini(37);
+    for (int k = 0; k <= 36; ++k) {
+        ASSERT_TRUE(prog->animation().ModifCote(k));
+        const QPointF o = surFeuille("O"), a = surFeuille("A"), b = surFeuille("B");
+        fini[k] = std::abs(a.x() - o.x()) > 1e-6;
+        const double l = fini[k] ? (b.x() - o.x()) / (a.x() - o.x()) : 0;
+        attendus[k] = QPointF(b.x(), o.y() + l * (a.y() - o.y()));
+    }
+    ASSERT_TRUE(prog->animation().ModifCote(0));
+    trace(*this, tracing::Points);
+    ASSERT_TRUE(messages.vus.empty()) << messages.vus[0].texte.toStdString();
+    const QPointF vue = positionVue("Trajectoires");
+    const auto pts = points("Trajectoires", "Traject_CIR 2");
+    // In order, each one at its position's centre; none where it is at infinity, none far off.
+    std::vector<int> traces;
+    int k = 0;
+    for (const QPointF& p : pts) {
+        while (k <= 36 && !(fini[k] && std::hypot(p.x() + vue.x() - attendus[k].x(), p.y() + vue.y() - attendus[k].y()) < 1e-6))
+            ++k;
+        ASSERT_LE(k, 36) << "a point at no position's centre: " << p.x() << ", " << p.y();
+        traces.push_back(k++);
+    }
+    for (int dead : {0, 18, 36}) EXPECT_NE(std::find(traces.begin(), traces.end(), dead), traces.end()) << dead;
+    for (int upright : {9, 27}) EXPECT_EQ(std::find(traces.begin(), traces.end(), upright), traces.end()) << upright;
+    EXPECT_GT(traces.size(), 12u);
+    // Segments break where the centre goes out of reach (each one joins the centres of two
+    // positions in a row), and a closed style closes nothing.
+    trace(*this, tracing::SegmentsFermes);
+    const auto segs = segments("Trajectoires", "Traject_CIR 2");
+    EXPECT_GT(segs.size(), 10u);
+    auto position = [&](const QString& id) {
+        const QPointF p = point("Trajectoires", id) + vue;
+        for (int j = 0; j <= 36; ++j)
+            if (fini[j] && std::hypot(p.x() - attendus[j].x(), p.y() - attendus[j].y()) < 1e-6) return j;
+        return -1;
+    };
+    for (const auto& s : segs) {
+        const int a = position(s.p1), b = position(s.p2);
+        EXPECT_TRUE(a >= 0 && (b == a + 1 || (a == 35 && b == 0))) << a << " to " << b;  // 36 is 0 again
+    }
+    EXPECT_TRUE(messages.vus.empty());
+}
+
 TEST_F(Traj, ThePointListFollowsTheLanguagesOrder)
 {
     prepare({}, {}, [](QJsonObject& d) {

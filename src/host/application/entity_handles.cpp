@@ -255,12 +255,50 @@ public:
     }
     bool Rates(std::vector<double>& first, std::vector<double>& second) override
     {
+        std::vector<Along> none;
+        return Rates(first, second, {}, none);
+    }
+    bool Rates(std::vector<double>& first, std::vector<double>& second, const std::vector<Along>& movers,
+               std::vector<Along>& watched) override
+    {
         first.clear(), second.clear();
         auto l = loc();
         if (!l || !l->dimension()->driving) return false;
         SketchEngine& e = doc->engine(l->view);
+        // Another dimension's system units per this one's, and its own units per its system's.
+        const double s = sysPerFile();
+        auto other = [&](const Ptr<host::Dimension>& d, drawing::Dimension*& at) {
+            auto h = std::dynamic_pointer_cast<DimensionHandle>(d);
+            const Located* o = h ? h->loc() : nullptr;
+            at = o && h->doc == doc && o->view == l->view ? o->dimension() : nullptr;
+            return at ? h->sysPerFile() : 0.0;
+        };
+        std::vector<SketchEngine::Along> m, w;
+        // Movers that do not drive drive while the rates are read (the drawing unchanged).
+        std::vector<drawing::Dimension*> released;
+        auto restore = [&] {
+            for (auto* d : released) e.setDriving(*d, false);
+        };
+        for (const auto& a : movers) {
+            drawing::Dimension* at = nullptr;
+            const double ms = other(a.dim, at);
+            if (!at) return restore(), false;
+            if (!at->driving) e.setDriving(*at, true), released.push_back(at);
+            // d(m mm)/d(s mm) from d(m sys)/d(s sys)
+            m.push_back({at, a.first * s / ms, a.second * s * s / ms});
+        }
+        std::vector<double> wsys;
+        for (const auto& a : watched) {
+            drawing::Dimension* at = nullptr;
+            wsys.push_back(other(a.dim, at));
+            w.push_back({at, 0, 0});
+        }
         std::vector<double> d1, d2;
-        if (!e.rates(*l->dimension(), d1, d2)) return false;
+        const bool read = e.rates(*l->dimension(), d1, d2, m, &w);
+        restore();
+        if (!read) return false;
+        for (size_t i = 0; i < watched.size(); ++i)
+            watched[i].first = w[i].first * wsys[i] / s, watched[i].second = w[i].second * wsys[i] / (s * s);
         // mm per mm or per degree -> metres per metre or per radian
         const double k = 0.001 / sysPerFile();
         const SketchIndex& ix = e.index();

@@ -217,6 +217,16 @@ public:
     // worked out from the sketch's equations. False when the dimension does not drive, or
     // at a position where the motion is not determined (a dead point).
     virtual bool Rates(std::vector<double>& first, std::vector<double>& second) = 0;
+    // The same with other dimensions of the sketch moving along (`movers`, as they say:
+    // those that do not drive drive for the reading, the drawing unchanged) and the
+    // measures of `watched` dimensions followed: each one's first and second derivatives
+    // with this dimension's system value, in system units. False as above.
+    struct Along {
+        Ptr<Dimension> dim;
+        double first = 0, second = 0;
+    };
+    virtual bool Rates(std::vector<double>& first, std::vector<double>& second, const std::vector<Along>& movers,
+                       std::vector<Along>& watched) = 0;
 };
 
 class Annotation : public Object {

@@ -2,6 +2,7 @@
 #include "sketch_engine.h"
 #include "vector_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -137,53 +138,109 @@ void residualJets(const Constraint& c, const SketchIndex& ix, const Jet* x, cons
     }
 }
 
-bool SketchEngine::rates(const Dimension& d, std::vector<double>& first, std::vector<double>& second)
+namespace {
+
+// What a dimension's constraint measures, with its derivatives: its residual without the
+// value (and without the angle residual's scaling).
+Jet measureJet(const Constraint& c, const SketchIndex& ix, const Jet* x)
+{
+    if (c.type == CType::Angle) {
+        const JV a = dir(c.l1, x), b = dir(c.l2, x);
+        return angle(b.y, b.x) - angle(a.y, a.x);
+    }
+    Jet out[2];
+    residualJets(c, ix, x, Jet{}, out);
+    return out[0];
+}
+
+} // namespace
+
+bool SketchEngine::rates(const Dimension& d, std::vector<double>& first, std::vector<double>& second,
+                         const std::vector<Along>& movers, std::vector<Along>* watched)
 {
     clearVectorState();
     if (!d.driving || d.kind == DimKind::ArcLength) return false;
-    const Plan& plan = planFor(d);
-    if (plan.dims.empty() || plan.dims[0] != &d) return false;
+    // The part of the sketch d drives, and those the other moving dimensions drive when
+    // they lie outside it.
+    std::vector<const Plan*> plans{&planFor(d)};
+    if (plans[0]->dims.empty() || plans[0]->dims[0] != &d) return false;
+    auto planned = [&](const Dimension* m) {
+        for (const Plan* p : plans)
+            if (std::find(p->dims.begin(), p->dims.end(), m) != p->dims.end()) return true;
+        return false;
+    };
+    for (const Along& m : movers) {
+        if (!m.dim || !m.dim->driving || m.dim->kind == DimKind::ArcLength) return false;
+        if (planned(m.dim)) continue;
+        const Plan& p = planFor(*m.dim);
+        if (p.dims.empty() || p.dims[0] != m.dim) return false;
+        plans.push_back(&p);
+    }
     const SketchIndex& ix = index();
     const std::vector<double>& x = params();
 
-    // The constraints as the last write laid them out, the target's value moving with the
-    // dimension: one unit of it (mm or degree) per unit of time.
-    std::vector<Constraint> cons = plan.layout;
-    size_t k = plan.base.size();
-    for (const Dimension* dim : plan.dims) cons[k].value = constraintValue(cons[k], *dim, dim->value, x.data()), ++k;
-    for (size_t h = 0; h < plan.held.size(); ++h, ++k) cons[k].value = constraintMeasure(cons[k], ix, x.data());
-    const size_t target = plan.base.size();
-    const double rate = constraintValue(cons[target], d, 1, x.data()) - constraintValue(cons[target], d, 0, x.data());
-
-    // Block by block, in the order they are solved: each one's equations, differentiated
-    // once and then twice along the motion, with the rates of the blocks before it known.
+    // One unit of d (mm or degree) per unit of time; the movers as they are told.
     const int n = ix.paramCount();
     std::vector<Jet> jets(n);
     for (int i = 0; i < n; ++i) jets[i].v = x[i];
     Eigen::VectorXd rhs, solved;
     Jet out[2];
-    auto differentiate = [&](const Block& block, bool twice) {
-        int rows = 0;
-        for (int c : block.constraints) rows += cons[c].equations();
-        rhs.resize(rows);
-        int row = 0;
-        for (int c : block.constraints) {
-            const Jet value{cons[c].value, size_t(c) == target ? rate : 0, 0};
-            residualJets(cons[c], ix, jets.data(), value, out);
-            for (int e = 0; e < cons[c].equations(); ++e) rhs[row++] = -(twice ? out[e].dd : out[e].d);
+    for (const Plan* plan : plans) {
+        // The constraints as the last write laid them out, each driving dimension's value
+        // moving as it is told (the others still).
+        std::vector<Constraint> cons = plan->layout;
+        std::vector<Jet> values(cons.size());
+        size_t k = plan->base.size();
+        for (const Dimension* dim : plan->dims) {
+            const double v = constraintValue(cons[k], *dim, dim->value, x.data());
+            const double per = constraintValue(cons[k], *dim, 1, x.data()) - constraintValue(cons[k], *dim, 0, x.data());
+            values[k] = {v, 0, 0};
+            if (dim == &d) values[k].d = per;
+            for (const Along& m : movers)
+                if (m.dim == dim) values[k].d = per * m.first, values[k].dd = per * m.second;
+            cons[k++].value = v;
         }
-        // Within a hair of a dead point the rates are no longer the mechanism's: none.
-        return newton_.linearSolve(ix, cons, block.constraints, block.unknowns, x, rhs, solved, kDeadPoint);
-    };
-    for (const Block& block : plan.blocks) {
-        if (!differentiate(block, false)) return false;
-        for (size_t i = 0; i < block.unknowns.size(); ++i) jets[block.unknowns[i]].d = solved[i];
-        if (!differentiate(block, true)) return false;
-        for (size_t i = 0; i < block.unknowns.size(); ++i) jets[block.unknowns[i]].dd = solved[i];
+        for (size_t h = 0; h < plan->held.size(); ++h, ++k)
+            values[k].v = cons[k].value = constraintMeasure(cons[k], ix, x.data());
+        for (size_t c = 0; c < plan->base.size(); ++c) values[c].v = cons[c].value;
+
+        // Block by block, in the order they are solved: each one's equations, differentiated
+        // once and then twice along the motion, with the rates of the blocks before it known.
+        auto differentiate = [&](const Block& block, bool twice) {
+            int rows = 0;
+            for (int c : block.constraints) rows += cons[c].equations();
+            rhs.resize(rows);
+            int row = 0;
+            for (int c : block.constraints) {
+                residualJets(cons[c], ix, jets.data(), values[c], out);
+                for (int e = 0; e < cons[c].equations(); ++e) rhs[row++] = -(twice ? out[e].dd : out[e].d);
+            }
+            // Within a hair of a dead point the rates are no longer the mechanism's: none.
+            return newton_.linearSolve(ix, cons, block.constraints, block.unknowns, x, rhs, solved, kDeadPoint);
+        };
+        for (const Block& block : plan->blocks) {
+            if (!differentiate(block, false)) return false;
+            for (size_t i = 0; i < block.unknowns.size(); ++i) jets[block.unknowns[i]].d = solved[i];
+            if (!differentiate(block, true)) return false;
+            for (size_t i = 0; i < block.unknowns.size(); ++i) jets[block.unknowns[i]].dd = solved[i];
+        }
     }
     first.resize(n);
     second.resize(n);
     for (int i = 0; i < n; ++i) first[i] = jets[i].d, second[i] = jets[i].dd;
+
+    // The watched measures, in their dimensions' units per unit of d.
+    for (size_t i = 0; watched && i < watched->size(); ++i) {
+        Along& w = (*watched)[i];
+        w.first = w.second = 0;
+        Constraint c;
+        if (!w.dim || !dimensionConstraint(ix, *w.dim, measure(ix, *w.dim, x.data()), x.data(), c)) continue;
+        const double v = constraintValue(c, *w.dim, 0, x.data());
+        const double per = constraintValue(c, *w.dim, 1, x.data()) - v;
+        if (per == 0) continue;
+        const Jet g = measureJet(c, ix, jets.data());
+        w.first = g.d / per, w.second = g.dd / per;
+    }
     return true;
 }
 

@@ -70,7 +70,15 @@ public:
     // parameter (mm) its first and second derivatives with d's value (mm or degrees),
     // from the equations themselves. False at a position where the motion is not
     // determined (a dead point) or when d does not drive.
-    bool rates(const Dimension& d, std::vector<double>& first, std::vector<double>& second);
+    // Other driving dimensions may move along with d (`movers`: their first and second
+    // derivatives with d's value, in their own units per d's); `watched` dimensions get
+    // the derivatives of their measures the same way.
+    struct Along {
+        const Dimension* dim = nullptr;
+        double first = 0, second = 0;
+    };
+    bool rates(const Dimension& d, std::vector<double>& first, std::vector<double>& second,
+               const std::vector<Along>& movers = {}, std::vector<Along>* watched = nullptr);
     // The other assembly of the part of the mechanism point p belongs to, every relation
     // and dimension kept: false, nothing moved, when it has none.
     bool invert(int point);

@@ -96,6 +96,8 @@ public:
 
     // Relations and recording, filled by their modules.
     std::function<void()> PropageRSG, PasseRSG;
+    // The rolling relations' wheels as they stand: what puts them back.
+    std::function<std::function<void()>()> memoriseRSG;
     std::function<void()> debutSerie;  // a play or a shown position begins
     std::function<void(int passes, int depuis)> attendModule;
     std::function<void()> EnregImage;

@@ -132,8 +132,10 @@ bool Animation::ModifCote(int k, bool montreTexte)
         return false;
     }
     derniere_ = k;
+    // Told once the wheels of the rolling relations have followed.
+    const bool alignees = aligneRelations();
     emit positionEcrite(k);
-    return aligneRelations();
+    return alignees;
 }
 
 bool Animation::amene(double systeme)
@@ -159,6 +161,7 @@ std::vector<double> Animation::boiteMouvement()
     if (!e_.CotePilote || !e_.swApp || !e_.swDessin || e_.NbPos < 1) return {};
     const int avant = derniere_;
     const double valeurAvant = e_.CotePilote->SystemValue();
+    const std::function<void()> retablit = memoriseRSG ? memoriseRSG() : nullptr;
     std::vector<double> boite;
     auto ajoute = [&] {
         const std::vector<double> b = e_.swDessin->GetVisibleBox();
@@ -178,6 +181,7 @@ std::vector<double> Animation::boiteMouvement()
         }  // else a position the mechanism cannot reach: a play would say so
     }
     amene(avant >= 0 ? GetCote(avant) : valeurAvant);  // back where the drawing was
+    if (retablit) retablit();
     return boite;
 }
 

@@ -45,6 +45,7 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
     animation_->debutSerie = [this] { relations_.nouvelleSerie(); };
     animation_->PropageRSG = [this] { relations_.PropageRSG(); };
     animation_->PasseRSG = [this] { relations_.PasseRSG(); };
+    animation_->memoriseRSG = [this] { return relations_.memorise(); };
     animation_->attendModule = [&etat](int passes, int depuis) { relations::AttendModule(etat, passes, depuis); };
     calcul_ = std::make_unique<calculs::Calcul>(
         f, calculs::Branchements{[this] { return animation_->CheminFichierCalculs(); },
@@ -53,7 +54,8 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
                                  [this](int k) { animation_->montreTextes(k); },
                                  [this] { relations_.nouvelleSerie(); },
                                  [this] { return animation_->positionAtteinte(); },
-                                 [this](double v) { return animation_->remetValeur(v); }});
+                                 [this](double v) { return animation_->remetValeur(v); },
+                                 [this] { return relations_.memorise(); }});
     animation_->calculPossible = true;
     // Framed on the whole motion, but not while a play or a run drives the drawing.
     f.modules.cadreMecanisme = [this] {
@@ -91,12 +93,14 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
         }
         const int avant = animation_->positionAtteinte();
         const double valeurAvant = etat.CotePilote->SystemValue();
+        const std::function<void()> retablit = relations_.memorise();
         f.occupe(true, true);
         const calculs::RapportConstruction r =
             calculs::verifieConstruction(etat, etat.NbPos, [this](int k) { return animation_->ModifCote(k, false); });
         if (etat.CotePilote) {
             if (avant >= 0) animation_->ModifCote(avant, false);
             else animation_->remetValeur(valeurAvant);
+            retablit();
         }
         f.occupe(false);
         QStringList choisies;

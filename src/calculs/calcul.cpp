@@ -40,6 +40,7 @@ void Calcul::termine(int position)
 {
     if (positionAvant_ < 0 && b_.remetValeur) {
         b_.remetValeur(valeurAvant_);
+        if (retablitRoues_) retablitRoues_();
         f_.Curs->setValue(0);
         f_.Deroul->setValue(0);
         SetTextAllcot(e_);
@@ -47,6 +48,7 @@ void Calcul::termine(int position)
         return;
     }
     if (position != refusee_) b_.modifCote(position);  // a refused one was told once
+    if (retablitRoues_) retablitRoues_();
     if (b_.montre) b_.montre(position);
     f_.Curs->setValue(position);
     f_.Deroul->setValue(0);
@@ -80,6 +82,7 @@ bool Calcul::lance()
     const int souvenir = f_.Curs->value();
     positionAvant_ = b_.positionAtteinte ? b_.positionAtteinte() : souvenir;
     valeurAvant_ = e_.CotePilote ? e_.CotePilote->SystemValue() : 0;
+    retablitRoues_ = b_.memoriseRoulement ? b_.memoriseRoulement() : nullptr;
     f_.parqueFocus();
     const int n = e_.NbPos;
     if (b_.debutSerie) b_.debutSerie();

@@ -17,6 +17,7 @@ struct Branchements {
     std::function<void()> debutSerie;           // a run begins
     std::function<int()> positionAtteinte;      // the table's position shown; -1: none
     std::function<bool(double)> remetValeur;    // the drawing back to a value (metres, radians)
+    std::function<std::function<void()>()> memoriseRoulement;  // what puts the wheels back
 };
 
 class Calcul {
@@ -33,6 +34,7 @@ private:
     void termine(int position);
     int positionAvant_ = -1;
     double valeurAvant_ = 0;
+    std::function<void()> retablitRoues_;  // the rolling wheels back where they stood
 
     app::Form1& f_;
     app::Etat& e_;

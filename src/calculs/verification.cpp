@@ -55,12 +55,6 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
         r.erreur = "Choisissez d'abord la cote pilote et sa variation.";
         return r;
     }
-    const Echelles s = litEchelles(e);
-    if (s.vitesses == 0 || s.schema == 0) {
-        r.erreur = "L'échelle des vitesses (propriétés « ECHVF » et « ECHVR ») ou celle du schéma est absente : la "
-                   "construction ne peut pas être vérifiée.";
-        return r;
-    }
     e.PointsEsquisse = pointsFeuille(e);
     // The dimensions to check, and the input vector.
     struct Verifiee {
@@ -95,6 +89,17 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
         c.raison = vecteurDe(e, *d, v.v);
         r.cotes.push_back(c);
         verifiees.push_back(v);
+    }
+    if (entree.origine < 0 && r.cotes.empty()) {
+        r.erreur = "Le dessin n'a aucune construction des vitesses (aucune cote sur un calque « Cinématique_ ») : "
+                   "rien à vérifier.";
+        return r;
+    }
+    const Echelles s = litEchelles(e);
+    if (s.vitesses == 0 || s.schema == 0) {
+        r.erreur = "L'échelle des vitesses (propriétés « ECHVF » et « ECHVR ») ou celle du schéma est absente : la "
+                   "construction ne peut pas être vérifiée.";
+        return r;
     }
     if (entree.origine < 0) {
         r.erreur = "Aucun vecteur d'entrée : la construction doit partir d'un vecteur tracé sur un calque "
@@ -176,9 +181,12 @@ QString texteRapport(const RapportConstruction& r)
         }
         QLocale l;
         l.setNumberOptions(QLocale::OmitGroupSeparator);
-        t += (c.juste() ? QString("juste") : QString("FAUSSE")) + QString(" — écart maximal %1 m/s (%2 %) à la position %3")
-                 .arg(l.toString(c.ecart, 'g', 3), l.toString(c.pourcent, 'g', 3))
-                 .arg(c.position);
+        // Right, the gap is what rounding leaves: not worth its digits.
+        if (c.juste()) t += "juste, à la précision du calcul";
+        else
+            t += QString("FAUSSE — écart maximal %1 m/s (%2 %) à la position %3")
+                     .arg(l.toString(c.ecart, 'g', 3), l.toString(c.pourcent, 'g', 3))
+                     .arg(c.position);
         if (c.entree) t += " (c'est le vecteur d'entrée)";
         t += ".";
     }

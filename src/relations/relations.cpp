@@ -143,6 +143,27 @@ void Relations::ecrit(RelationRSG& r, const host::Ptr<host::Dimension>& d, doubl
     if (refusee) refusee(r.numero, d->Name(), voulue);
 }
 
+std::function<void()> Relations::memorise()
+{
+    std::vector<double> catalogue;
+    for (const auto& c : cotes_) catalogue.push_back(c.valeur);
+    std::vector<std::pair<host::Ptr<host::Dimension>, double>> roues;
+    for (const auto& r : relations_)
+        if (r.complete)
+            for (const auto& d : {r.angle1, r.angle2})
+                if (d) roues.emplace_back(d, d->Value());
+    return [this, catalogue, roues] {
+        for (const auto& [d, v] : roues) {
+            if (!differe(v, d->Value())) continue;
+            d->SetDrivenState(2);
+            d->SetValue3(v, 2, {});
+            d->SetDrivenState(1);
+        }
+        if (catalogue.size() == cotes_.size())
+            for (size_t i = 0; i < cotes_.size(); ++i) cotes_[i].valeur = catalogue[i];
+    };
+}
+
 void Relations::PropageRSG()
 {
     for (auto& r : relations_) r.fait = false;

@@ -36,6 +36,10 @@ public:
     void LitRelationsRSG();  // after LitCotesRSG
     void PropageRSG();
     void PasseRSG();
+    // The wheels as they stand now: what puts them back there, and the relations' record of
+    // them with them, after a walk through the positions has brought the driving dimension
+    // back (a wheel rolled on as it went, and does not roll back by itself).
+    std::function<void()> memorise();
 
     // A new play or run: a relation whose partner value the geometry refuses is told once
     // in each, through `refusee` (relation number, the partner dimension's name, the value).

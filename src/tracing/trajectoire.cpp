@@ -114,7 +114,11 @@ bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, con
     if (!e.swDessin) return false;
     // Never on another layer: a trajectory drawn on the mechanism's own would mix with it.
     if (!rendCourant(e, calque)) {
-        m.affiche("Activation du calque '" + calque + "' impossible : la trajectoire n'est pas tracée.");
+        const bool absent = e.swCalques && !e.swCalques->GetLayer(calque);
+        m.affiche("Activation du calque '" + calque + "' impossible : la trajectoire n'est pas tracée." +
+                  (absent ? "\nLe dessin n'a pas ce calque : créez-le dans la fenêtre de dessin (panneau « Calques », "
+                            "son nom puis « Nouveau »), puis tracez de nouveau."
+                          : ""));
         return retourFeuille(e), false;
     }
     auto vue = activeVue(e, m, kVueTrajectoires);

@@ -154,7 +154,7 @@ TEST_F(Calcul, ARunOwnsTheWindow)
                                             f.ChoixCOtpil->isEnabled();
                                   return prog->animation().ModifCote(k, false);
                               },
-                              [] { return false; }, {}, {}, {}, {}});
+                              [] { return false; }, {}, {}, {}, {}, {}});
     f.LanceCalculs->setChecked(true);
     ASSERT_TRUE(suivi.lance());
     EXPECT_EQ(vues, 14);
@@ -275,7 +275,7 @@ TEST_F(Calcul, RefusedWithoutAResultsPathOrWithABadScale)
 {
     const QString dessin = copie(example("bielle-manivelle.drw"));
     lance(dessin, "Theta", "0", "90", "3");
-    calculs::Calcul sansChemin(prog->form(), {[] { return 1; }, [](int) { return true; }, [] { return false; }, {}, {}, {}, {}});
+    calculs::Calcul sansChemin(prog->form(), {[] { return 1; }, [](int) { return true; }, [] { return false; }, {}, {}, {}, {}, {}});
     prog->form().LanceCalculs->setChecked(true);
     EXPECT_FALSE(sansChemin.lance());
     ASSERT_FALSE(messages.vus.empty());

@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QAction>
+#include <QMenu>
+#include "drawing_doc.h"
 
 #include <cmath>
 #include <map>
@@ -192,6 +195,58 @@ TEST_F(Relations, RatesCarryTheRollingRelations)
         pres(d2[2 * C3], 0, "centre acceleration", k);
         // The contact point at rest: the centre's velocity is the wheel's turn times its radius.
         pres(d1[2 * C3], -omega(P3, C3) * 0.020, "rolling without slipping", k);
+    }
+}
+
+TEST_F(Relations, AfterARunOrAFramingTheWheelsAreBackWhereTheyStood)
+{
+    open(example("roues.drw"));
+    lance();
+    auto& f = prog->form();
+    // The wheel on the rail: a turn of it rolls it a circumference along.
+    ASSERT_TRUE(pilote("Beta", "90", "450", 12, false));
+    ASSERT_TRUE(prog->animation().ModifCote(0));
+    const double course = v("RSGA2S02"), a2 = v("RSGA2E01");
+    std::vector<double> premiers;
+    for (int run = 0; run < 2; ++run) {
+        f.LanceCalculs->setChecked(true);
+        ASSERT_TRUE(prog->calcul().lance());
+        EXPECT_NEAR(v("Beta"), 90, 1e-9);
+        EXPECT_NEAR(v("RSGA2S02"), course, 1e-9) << "run " << run;
+        // The same run twice gives the same results.
+        std::vector<double> courses;
+        for (const auto& c : etat.CotesCalcul)
+            if (c.nom == "Course") courses = c.valeurs;
+        ASSERT_EQ(courses.size(), 13u);
+        if (run == 0) premiers = courses;
+        else EXPECT_EQ(courses, premiers);
+    }
+    // Framing on the whole motion walks through it too.
+    ASSERT_TRUE(prog->animation().cadreMecanisme());
+    EXPECT_NEAR(v("RSGA2S02"), course, 1e-9);
+    EXPECT_NEAR(v("RSGA2E01"), a2, 1e-9);
+
+    // The instant centre shown at a position is that position's: the wheel's contact with
+    // the rail, once the relation has rolled it there.
+    auto* vecteurs = f.findChild<QToolButton*>("Vecteurs");
+    ASSERT_TRUE(vecteurs);
+    for (QAction* a : vecteurs->menu()->actions())
+        if (a->text() == "Centres instantanés de rotation") a->setChecked(true);
+    auto doc = host->internal(host->ActiveDoc());
+    for (int k : {3, 4}) {
+        ASSERT_TRUE(prog->animation().ModifCote(k));
+        const auto* c3 = doc->findPoint(-1, "C3");
+        const auto& croix = doc->overlays().at("Centres_instantanés").lines;
+        ASSERT_FALSE(croix.empty());
+        // The cross's first stroke is centred on the centre.
+        const QPointF milieu = (croix[0].p1() + croix[0].p2()) / 2;
+        bool trouve = false;
+        for (const auto& l : croix) {
+            const QPointF m = (l.p1() + l.p2()) / 2;
+            trouve |= std::abs(m.x() - c3->point()->x) < 1e-6 && std::abs(m.y() - 60) < 1e-6;
+        }
+        EXPECT_TRUE(trouve) << "position " << k << ": a cross at " << milieu.x() << ", " << milieu.y()
+                            << "; the wheel's centre at " << c3->point()->x;
     }
 }
 

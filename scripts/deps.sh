@@ -10,9 +10,11 @@ PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-svg-dev qt6-charts-dev q
 if [ "${1:-}" != programme ]; then
     # GoogleTest, Google Benchmark and the workbook reader of the tests; clang and its
     # fuzzing runtime; Xvfb, a window manager, clicks and screenshots for the journeys; the
-    # ffmpeg command line the films are compared with; the desktop entry's validator.
+    # ffmpeg command line the films are compared with; the desktop entry's validator; the PDF
+    # reader the exported drawings are read back with.
     PKGS+=(libgtest-dev libgmock-dev libbenchmark-dev libminizip-dev clang libclang-rt-14-dev
-           xvfb x11-utils xauth openbox xdotool imagemagick ffmpeg python3 desktop-file-utils)
+           xvfb x11-utils xauth openbox xdotool imagemagick ffmpeg python3 desktop-file-utils
+           poppler-utils)
 fi
 missing=()
 for p in "${PKGS[@]}"; do

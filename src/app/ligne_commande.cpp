@@ -15,6 +15,7 @@
 #include "trajectoire.h"
 #include "vues_calques.h"
 #include "settings_store.h"
+#include "sortie.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -85,6 +86,27 @@ const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taill
                   false,
                   "animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM] "
                   "--sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres] [--vitesse V]"};
+const Mot kExport{"export",
+                  {"--sortie", "--taille", "--positions", "--cote", "--ini", "--fin", "--incr", "--div"},
+                  {"--sortie"},
+                  {},
+                  false,
+                  "animacalc export DESSIN --sortie X.pdf|X.svg|X.png [--taille LxH] [--positions N --cote NOM "
+                  "--ini V (--fin V | --incr V) --div N]"};
+
+// Every word, with what runs it.
+struct Commande {
+    const Mot* mot;
+    int (*lance)(const QStringList&);
+};
+const Commande kCommandes[] = {{&kCalcul, commandeCalcul}, {&kFilm, commandeFilm},     {&kTableur, commandeTableur},
+                               {&kCourbe, commandeCourbe}, {&kTrace, commandeTrace},   {&kExport, commandeExport}};
+const Mot* motNomme(const QString& nom)
+{
+    for (const auto& c : kCommandes)
+        if (c.mot->nom == nom) return c.mot;
+    return nullptr;
+}
 
 // A wrong argument: what is wrong, the word's usage and where the whole help is; status 2.
 int faux(const Mot& mot, const QString& texte)
@@ -307,6 +329,8 @@ QString aideLigneCommande()
            "                       --sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres]\n"
            "                       [--vitesse V]\n"
            "        animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]\n"
+           "        animacalc export DESSIN --sortie X.pdf|X.svg|X.png [--taille LxH]\n"
+           "                       [--positions N --cote NOM --ini V (--fin V | --incr V) --div N]\n"
            "\n"
            "calcul : ouvre le dessin, choisit la cote paramètre NOM comme cote pilote, la fait varier\n"
            "de la valeur initiale V à la valeur finale (ou par pas de l'incrément) en N divisions,\n"
@@ -346,6 +370,12 @@ QString aideLigneCommande()
            "des segments (1, par défaut), des segments fermés (2), une spline (3) ou une spline\n"
            "fermée (4), puis enregistre le dessin (ou sa copie AUTRE.drw).\n"
            "\n"
+           "export : écrit le dessin tel que la fenêtre de dessin le montre (calques visibles), en PDF\n"
+           "ou en SVG à sa taille réelle (la feuille du dessin), ou en image PNG de L x H pixels (la\n"
+           "feuille à 150 points par pouce par défaut). Avec « --positions N », la planche des\n"
+           "positions : le mécanisme à N positions de la variation donnée, réparties de la valeur\n"
+           "initiale à la finale, la première en couleur, les autres en gris clair.\n"
+           "\n"
            "Hors « trace », le dessin lui-même n'est pas enregistré. Les valeurs acceptent « . » ou\n"
            "« , » comme séparateur décimal. Le message de réussite et le chemin du fichier écrit\n"
            "vont sur la sortie standard, tout autre message sur la sortie d'erreur.\n"
@@ -354,16 +384,12 @@ QString aideLigneCommande()
 
 QString usageCourt(const QString& mot)
 {
-    QString usage = "animacalc [DESSIN.drw ...] | animacalc calcul|film|tableur|courbe|trace DESSIN OPTIONS...";
-    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe, &kTrace})
-        if (m->nom == mot) usage = m->usage;
+    QString usage = "animacalc [DESSIN.drw ...] | animacalc calcul|film|tableur|courbe|trace|export DESSIN OPTIONS...";
+    if (const Mot* m = motNomme(mot)) usage = m->usage;
     return "Usage : " + usage + "\nAide complète : animacalc --help";
 }
 
-bool estMotDeCommande(const QString& mot)
-{
-    return mot == kCalcul.nom || mot == kFilm.nom || mot == kTableur.nom || mot == kCourbe.nom || mot == kTrace.nom;
-}
+bool estMotDeCommande(const QString& mot) { return motNomme(mot) != nullptr; }
 
 namespace {
 
@@ -487,26 +513,20 @@ int commandeCourbe(const QStringList& args)
 
 int verifieArguments(const QStringList& arguments)
 {
-    const QString mot = arguments.value(0);
-    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe, &kTrace})
-        if (m->nom == mot) {
-            Arguments a;
-            muet_ = true;
-            const int r = analyse(*m, arguments.mid(1), a);
-            muet_ = false;
-            return r < 0 ? 0 : r;
-        }
-    return 2;
+    const Mot* m = motNomme(arguments.value(0));
+    if (!m) return 2;
+    Arguments a;
+    muet_ = true;
+    const int r = analyse(*m, arguments.mid(1), a);
+    muet_ = false;
+    return r < 0 ? 0 : r;
 }
 
 int commande(const QStringList& arguments)
 {
     const QString mot = arguments.value(0);
-    if (mot == kCalcul.nom) return commandeCalcul(arguments.mid(1));
-    if (mot == kFilm.nom) return commandeFilm(arguments.mid(1));
-    if (mot == kTableur.nom) return commandeTableur(arguments.mid(1));
-    if (mot == kCourbe.nom) return commandeCourbe(arguments.mid(1));
-    if (mot == kTrace.nom) return commandeTrace(arguments.mid(1));
+    for (const auto& c : kCommandes)
+        if (c.mot->nom == mot) return c.lance(arguments.mid(1));
     return erreur("Commande inconnue : « " + mot + " ».\n" + usageCourt(mot), 2);
 }
 
@@ -633,6 +653,52 @@ int commandeTrace(const QStringList& args)
     QString pourquoi;
     if (!s.host->save(s.host->ActiveDoc(), sortie, &pourquoi)) return erreur(pourquoi, 1);
     QTextStream(stdout) << "Trajectoire tracée.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
+    return 0;
+}
+
+int commandeExport(const QStringList& args)
+{
+    Arguments a;
+    if (const int r = analyse(kExport, args, a)) return r < 0 ? 0 : r;
+    const QString ext = QFileInfo(a["--sortie"]).suffix().toLower();
+    if (ext != "pdf" && ext != "svg" && ext != "png")
+        return faux(kExport, "« --sortie » attend un fichier .pdf, .svg ou .png : « " + a["--sortie"] + " ».");
+    QSize taille;
+    if (!lisTaille(kExport, a, 16, 16384, "1754x1240", taille)) return 2;
+    int n = 0;
+    const QStringList variation = {"--cote", "--ini", "--fin", "--incr", "--div"};
+    if (a.a("--positions")) {
+        bool ok = false;
+        n = a["--positions"].toInt(&ok);
+        if (!ok || n < 1 || n > 360) return faux(kExport, "« --positions » attend un nombre de positions de 1 à 360.");
+        for (const char* o : {"--cote", "--ini", "--div"})
+            if (!a.a(o)) return faux(kExport, QString("L'option « ") + o + " » manque : la planche montre des positions de la variation.");
+        if (a.a("--fin") == a.a("--incr")) return faux(kExport, "Donnez soit « --fin », soit « --incr ».");
+    } else {
+        for (const QString& o : variation)
+            if (a.a(o)) return faux(kExport, "L'option « " + o + " » ne sert qu'avec « --positions ».");
+    }
+    // Any drawing exports; a sheet of positions needs the mechanism prepared and driven.
+    Session s;
+    QString pourquoi;
+    if (n) {
+        if (const int r = s.prepare(a)) return r;
+    } else if (!s.host->open(a.dessin, &pourquoi)) {
+        return erreur(pourquoi, 1);
+    }
+    auto doc = s.host->ActiveDoc();
+    if (!doc || doc->GetType() != 3)
+        return erreur("« " + a.dessin + " » n'est pas un dessin : seule la feuille d'un dessin s'exporte.", 1);
+    if (taille.isEmpty()) taille = sortie::pixelsParDefaut(doc->SheetSize());
+    auto amene = [&s](int k) { return s.programme->animation().ModifCote(k, false); };
+    const bool ecrit =
+        n ? sortie::exportePlanche(*doc, a["--sortie"], taille, sortie::positionsPlanche(s.etat.NbPos, n), 0, amene,
+                                   &pourquoi)
+          : sortie::exporteDessin(*doc, a["--sortie"], taille, &pourquoi);
+    if (!ecrit) return erreur(pourquoi, 1);
+    if (!pourquoi.isEmpty()) erreur(pourquoi, 0);
+    QTextStream(stdout) << (n ? "Planche des positions enregistrée.\n" : "Dessin exporté.\n")
+                        << texteVisible(QFileInfo(a["--sortie"]).absoluteFilePath()) << "\n";
     return 0;
 }
 

@@ -23,6 +23,7 @@ int commandeFilm(const QStringList& arguments);
 int commandeTableur(const QStringList& arguments);
 int commandeCourbe(const QStringList& arguments);
 int commandeTrace(const QStringList& arguments);
+int commandeExport(const QStringList& arguments);
 // Whether the arguments (a word first) are ones the program accepts: 0, else 2; nothing
 // is run and nothing is told.
 int verifieArguments(const QStringList& arguments);

@@ -5,6 +5,7 @@
 #include "animation.h"
 #include "calcul.h"
 #include "programme.h"
+#include "sortie.h"
 #include "host_window.h"
 #include "services.h"
 #include "settings_store.h"
@@ -101,6 +102,14 @@ int main(int argc, char** argv)
     app::Programme programme(etat, {messages, choisisseur, plateforme}, [&] { return host; },
                              settings::cheminProduit(reglages));
     app::Form1& outils = programme.form();
+    programme.sortie().demandeNombre = [](int propose) {
+        bool ok = false;
+        const int n = QInputDialog::getInt(nullptr, "Planche des positions", "Nombre de positions sur la planche :",
+                                           propose, 1, 360, 1, &ok);
+        return ok ? n : 0;
+    };
+    fenetreHote.setOutputs({[&] { programme.sortie().imprime(); }, [&] { programme.sortie().exporte(); },
+                            [&] { programme.sortie().planche(); }});
     outils.lisCheminProduit = [&reglages] { return settings::cheminProduit(reglages); };
     // The drawing stays as it is while the program plays, runs or records it.
     fenetreHote.setEditingLock([&] {

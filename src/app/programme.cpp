@@ -3,6 +3,7 @@
 #include "commun.h"
 #include "calcul.h"
 #include "courbes.h"
+#include "sortie.h"
 #include "dimensionnement.h"
 #include "enregistrement.h"
 #include "sequences.h"
@@ -66,6 +67,12 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
     sequences_ = new exportation::Sequences(f);
     dimensionnement_ = new sizing::Dimensionnement(f);
     courbes_ = new courbes::Courbes(f);
+    sortie_ = std::make_unique<sortie::Sortie>(
+        etat, f.services(),
+        sortie::Sortie::Liens{[this](int k) { return animation_->ModifCote(k, false); },
+                              [this] { return animation_->positionAtteinte(); },
+                              [this](double v) { return animation_->remetValeur(v); },
+                              [this] { return relations_.memorise(); }});
     tracage_ = new tracing::Tracage(f);
     QObject::connect(animation_, &animation::Animation::positionEcrite, courbes_,
                      [this](int k) { courbes_->positionMontree(k); });

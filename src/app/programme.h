@@ -22,6 +22,9 @@ class Sequences;
 namespace sizing {
 class Dimensionnement;
 }
+namespace sortie {
+class Sortie;
+}
 namespace courbes {
 class Courbes;
 }
@@ -44,6 +47,7 @@ public:
     sizing::Dimensionnement& dimensionnement() { return *dimensionnement_; }
     courbes::Courbes& courbes() { return *courbes_; }
     tracing::Tracage& tracage() { return *tracage_; }
+    sortie::Sortie& sortie() { return *sortie_; }
 
 private:
     std::unique_ptr<Form1> form_;
@@ -56,6 +60,7 @@ private:
     sizing::Dimensionnement* dimensionnement_;
     courbes::Courbes* courbes_;
     tracing::Tracage* tracage_;
+    std::unique_ptr<sortie::Sortie> sortie_;
 };
 
 } // namespace app

@@ -211,6 +211,13 @@ public:
         if (m().type != DocType::Drawing) return false;
         return writeBmp(renderSheet(*doc, QSize(width, height)), path);
     }
+    void PaintSheet(QPainter& p, const QRectF& target, const QRectF& area, bool paper, const QColor& ink) override
+    {
+        if (m().type != DocType::Drawing) return;
+        const QRectF sheet(QPointF(0, 0), m().sheetSize);
+        paintSheetIn(p, *doc, sheetTransform(area.isEmpty() ? sheet : area, target), paper, ink);
+    }
+    QSizeF SheetSize() override { return m().type == DocType::Drawing ? m().sheetSize : QSizeF(); }
     std::vector<double> GetVisibleBox() override
     {
         if (m().type != DocType::Drawing) return {};

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <QString>
+#include <QColor>
+#include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 
 #include <functional>
@@ -14,6 +17,7 @@
 #include <vector>
 
 class QWidget;
+class QPainter;
 
 namespace host {
 
@@ -89,6 +93,13 @@ public:
     virtual bool DeleteCustomInfo(const QString& key) = 0;
     virtual std::vector<int> GetUnits() = 0;         // element 0: 0 mm, 1 cm, 2 m, 3 inch, 4 foot
     virtual std::vector<int> GetAngularUnits() = 0;  // element 0: 0 deg, 1 deg-min, 2 deg-min-sec, 3 rad
+
+    // Paints the sheet as the drawing window shows it (visible layers, shown views,
+    // dimensions, notes) into `target` (p's device units): the sheet millimetres of `area`
+    // (empty: the whole sheet) fitted and centred, with the paper when `paper`; with `ink`
+    // valid, its geometry alone in that colour. A drawing only.
+    virtual void PaintSheet(QPainter& p, const QRectF& target, const QRectF& area, bool paper, const QColor& ink) = 0;
+    virtual QSizeF SheetSize() = 0;  // millimetres; empty for a part or an assembly
 
     virtual Ptr<View> GetFirstView() = 0;  // the sheet
     virtual Ptr<ModelView> ActiveView() = 0;

@@ -220,7 +220,7 @@ private:
                                               Qt::DashDotLine,    Qt::DashDotDotLine, Qt::DashLine,
                                               Qt::DotLine};
         pen.setStyle(l ? styles[std::clamp(l->style, 0, 6)] : Qt::SolidLine);
-        if (construction) pen.setStyle(Qt::DashLine), pen.setWidthF(1);
+        if (construction) pen.setStyle(Qt::DashLine), pen.setWidthF(std::max(1.0, 0.1 * scale_));  // a hairline on screen
         pen.setCapStyle(Qt::RoundCap);
         return pen;
     }
@@ -517,6 +517,25 @@ QTransform sheetTransform(const QRectF& area, const QRectF& device)
 void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& t)
 {
     Painter(&p, doc, t).paint();
+}
+
+void paintSheetIn(QPainter& p, DrawingDoc& doc, const QTransform& t, bool paper, const QColor& ink)
+{
+    if (doc.model().type != DocType::Drawing) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    if (paper) paintPaper(p, doc, t);
+    for (SheetItem& item : sheetItems(doc, t)) {
+        // In grey, the geometry alone: dimensions and notes would blur what moves.
+        if (ink.isValid() &&
+            std::any_of(item.ops.begin(), item.ops.end(), [](const SheetOp& op) { return op.kind == SheetOp::Text; }))
+            continue;
+        if (ink.isValid())
+            for (SheetOp& op : item.ops) {
+                op.pen.setColor(ink);
+                if (op.brush.style() != Qt::NoBrush) op.brush.setColor(ink);
+            }
+        paintSheetItem(p, item);
+    }
 }
 
 void paintPaper(QPainter& p, DrawingDoc& doc, const QTransform& t)

@@ -31,6 +31,10 @@ QPainterPath splinePath(const std::vector<QPointF>& points, bool closed);
 
 // Paints the sheet: paper, visible layers, views that are not hidden, dimensions, notes.
 void paintSheet(QPainter& p, DrawingDoc& doc, const QTransform& sheetToDevice);
+// The same, the paper only when `paper`; with `ink` valid, the geometry alone (no
+// dimension, no note), every stroke and fill in that colour (a position shown in grey
+// beside another).
+void paintSheetIn(QPainter& p, DrawingDoc& doc, const QTransform& sheetToDevice, bool paper, const QColor& ink);
 
 // One call of the painter, as paintSheet makes it.
 struct SheetOp {

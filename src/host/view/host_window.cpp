@@ -63,6 +63,20 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     file->addAction("Enregistrer &sous...", QKeySequence::SaveAs, this, [this] { saveActive(true); });
     file->addAction("&Fermer", QKeySequence::Close, this, [this] { closeActive(); });
     file->addSeparator();
+    print_ = file->addAction("&Imprimer…", QKeySequence::Print, this, [this] {
+        if (outputs_.print) outputs_.print();
+    });
+    print_->setObjectName("actionImprimer");
+    export_ = file->addAction("E&xporter…", this, [this] {
+        if (outputs_.exportDrawing) outputs_.exportDrawing();
+    });
+    export_->setObjectName("actionExporter");
+    positions_ = file->addAction("&Planche des positions…", this, [this] {
+        if (outputs_.positions) outputs_.positions();
+    });
+    positions_->setObjectName("actionPlanche");
+    setOutputs({});
+    file->addSeparator();
     file->addAction("&Quitter", QKeySequence::Quit, this, [this] { close(); });
     QMenu* edit = menuBar()->addMenu("É&dition");
     QMenu* sketch = menuBar()->addMenu("&Esquisse");
@@ -175,6 +189,14 @@ void HostWindow::syncTabs()
     syncTree();
     updateTitle();
     editor_->refresh();
+}
+
+void HostWindow::setOutputs(Outputs outputs)
+{
+    outputs_ = std::move(outputs);
+    print_->setEnabled(bool(outputs_.print));
+    export_->setEnabled(bool(outputs_.exportDrawing));
+    positions_->setEnabled(bool(outputs_.positions));
 }
 
 void HostWindow::newDrawing()

@@ -43,6 +43,12 @@ public:
     bool openFile(const QString& path);
     // "Nouveau dessin": a drawing prepared for the program, untitled.
     void newDrawing();
+    // What the File menu's "Imprimer…", "Exporter…" and "Planche des positions…" do (the
+    // program's: they stay greyed until it gives them).
+    struct Outputs {
+        std::function<void()> print, exportDrawing, positions;
+    };
+    void setOutputs(Outputs outputs);
     // Editing is refused while this says so (the program plays or runs the mechanism).
     void setEditingLock(std::function<bool()> locked);
     EditorUi* editor() const { return editor_; }
@@ -78,6 +84,8 @@ private:
     bool closeDocument(const host::Ptr<host::Document>& doc);
 
     std::shared_ptr<DrawingHost> host_;
+    Outputs outputs_;
+    QAction *print_ = nullptr, *export_ = nullptr, *positions_ = nullptr;
     Dialogs dialogs_;
     QSplitter* splitter_ = nullptr;
     QTreeWidget* tree_ = nullptr;

@@ -5,6 +5,7 @@
 #include "cinematique.h"
 #include "commun.h"
 #include "drawing_host.h"
+#include "dxf.h"
 #include "classeur.h"
 #include "fichier_resultats.h"
 #include "courbes.h"
@@ -85,6 +86,9 @@ const Mot kCourbe{"courbe", {"--serie", "--en-fonction-de", "--sortie", "--taill
                   false,
                   "animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM] "
                   "--sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres] [--vitesse V]"};
+
+const Mot kImport{"import", {"--sortie", "--tolerance"}, {"--sortie"}, {}, false,
+                  "animacalc import FICHIER.dxf --sortie DESSIN.drw [--tolerance DEG]"};
 
 // A wrong argument: what is wrong, the word's usage and where the whole help is; status 2.
 int faux(const Mot& mot, const QString& texte)
@@ -307,6 +311,7 @@ QString aideLigneCommande()
            "                       --sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres]\n"
            "                       [--vitesse V]\n"
            "        animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]\n"
+           "        animacalc import FICHIER.dxf --sortie DESSIN.drw [--tolerance DEG]\n"
            "\n"
            "calcul : ouvre le dessin, choisit la cote paramètre NOM comme cote pilote, la fait varier\n"
            "de la valeur initiale V à la valeur finale (ou par pas de l'incrément) en N divisions,\n"
@@ -346,6 +351,13 @@ QString aideLigneCommande()
            "des segments (1, par défaut), des segments fermés (2), une spline (3) ou une spline\n"
            "fermée (4), puis enregistre le dessin (ou sa copie AUTRE.drw).\n"
            "\n"
+           "import : crée le dessin préparé DESSIN.drw (comme « Nouveau dessin ») avec les lignes,\n"
+           "polylignes, cercles, arcs et points du fichier DXF, sur ses calques (le calque « 0 »\n"
+           "devient « Schema ») : les extrémités qui se rejoignent deviennent un même point, les\n"
+           "lignes à moins de DEG degrés (0 à 10 ; 0,5 par défaut) de l'horizontale ou de la\n"
+           "verticale sont rendues horizontales ou verticales. Ce qui n'est pas importé est compté\n"
+           "sur la sortie d'erreur. Un dessin qui existe déjà n'est pas remplacé.\n"
+           "\n"
            "Hors « trace », le dessin lui-même n'est pas enregistré. Les valeurs acceptent « . » ou\n"
            "« , » comme séparateur décimal. Le message de réussite et le chemin du fichier écrit\n"
            "vont sur la sortie standard, tout autre message sur la sortie d'erreur.\n"
@@ -354,15 +366,17 @@ QString aideLigneCommande()
 
 QString usageCourt(const QString& mot)
 {
-    QString usage = "animacalc [DESSIN.drw ...] | animacalc calcul|film|tableur|courbe|trace DESSIN OPTIONS...";
-    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe, &kTrace})
+    QString usage = "animacalc [DESSIN.drw ...] | animacalc calcul|film|tableur|courbe|trace DESSIN OPTIONS... | "
+                    "animacalc import FICHIER.dxf OPTIONS...";
+    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe, &kTrace, &kImport})
         if (m->nom == mot) usage = m->usage;
     return "Usage : " + usage + "\nAide complète : animacalc --help";
 }
 
 bool estMotDeCommande(const QString& mot)
 {
-    return mot == kCalcul.nom || mot == kFilm.nom || mot == kTableur.nom || mot == kCourbe.nom || mot == kTrace.nom;
+    return mot == kCalcul.nom || mot == kFilm.nom || mot == kTableur.nom || mot == kCourbe.nom || mot == kTrace.nom ||
+           mot == kImport.nom;
 }
 
 namespace {
@@ -488,7 +502,7 @@ int commandeCourbe(const QStringList& args)
 int verifieArguments(const QStringList& arguments)
 {
     const QString mot = arguments.value(0);
-    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe, &kTrace})
+    for (const Mot* m : {&kCalcul, &kFilm, &kTableur, &kCourbe, &kTrace, &kImport})
         if (m->nom == mot) {
             Arguments a;
             muet_ = true;
@@ -507,6 +521,7 @@ int commande(const QStringList& arguments)
     if (mot == kTableur.nom) return commandeTableur(arguments.mid(1));
     if (mot == kCourbe.nom) return commandeCourbe(arguments.mid(1));
     if (mot == kTrace.nom) return commandeTrace(arguments.mid(1));
+    if (mot == kImport.nom) return commandeImport(arguments.mid(1));
     return erreur("Commande inconnue : « " + mot + " ».\n" + usageCourt(mot), 2);
 }
 
@@ -633,6 +648,32 @@ int commandeTrace(const QStringList& args)
     QString pourquoi;
     if (!s.host->save(s.host->ActiveDoc(), sortie, &pourquoi)) return erreur(pourquoi, 1);
     QTextStream(stdout) << "Trajectoire tracée.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
+    return 0;
+}
+
+int commandeImport(const QStringList& args)
+{
+    Arguments a;
+    if (const int r = analyse(kImport, args, a)) return r < 0 ? 0 : r;
+    drawing::DxfImportOptions options;
+    if (a.a("--tolerance")) {
+        bool ok = false;
+        const double v = QString(a["--tolerance"]).replace(',', '.').trimmed().toDouble(&ok);
+        if (!ok || !(v >= 0 && v <= 10)) return faux(kImport, "« --tolerance » attend un écart de 0 à 10 degrés.");
+        options.axisDegrees = v;
+    }
+    const QString sortie = a["--sortie"];
+    if (QFileInfo(sortie).suffix().compare("drw", Qt::CaseInsensitive) != 0)
+        return faux(kImport, "« --sortie » attend le nom d'un dessin (.drw).");
+    // Never in place of a drawing: an import makes a new one.
+    if (QFileInfo::exists(sortie) || QFileInfo(sortie).isSymLink())
+        return erreur("« " + sortie + " » existe déjà : l'import ne remplace pas un fichier. Donnez un autre nom à "
+                      "« --sortie ».",
+                      1);
+    QString laisse, pourquoi;
+    if (!drawing::importDxfAsDrawing(a.dessin, options, sortie, &laisse, &pourquoi)) return erreur(pourquoi, 1);
+    if (!laisse.isEmpty()) erreur(laisse + ".", 0);
+    QTextStream(stdout) << "Dessin importé.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
     return 0;
 }
 

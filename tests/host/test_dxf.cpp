@@ -205,6 +205,26 @@ TEST_F(Dxf, AnotherToolsFileComesWithItsLayersAndRelations)
     o.axisDegrees = 0.1;
     ASSERT_TRUE(importDxf(fixture("piece.dxf"), o, tight, &left, &error));
     EXPECT_EQ(relationsOf(tight.sheet).filter("horizontal").size(), 1);
+
+    // A DXF R12 written by hand: a closed polyline with a bulge, an arc seen from below.
+    Document r12 = Editor::newDrawing();
+    ASSERT_TRUE(importDxf(fixture("r12.dxf"), {}, r12, &left, &error)) << error.toStdString();
+    EXPECT_EQ(left, "");
+    const Layer* contour = layerOf(r12, "Contour");
+    ASSERT_TRUE(contour);
+    EXPECT_EQ(contour->colour, "#00FF00");
+    QStringList shapes;
+    for (const auto& s : r12.sheet.segments) {
+        auto at = [&](const QString& id) {
+            const Point* p = pointOf(r12.sheet, id);
+            return QString("(%1 %2)").arg(p->x, 0, 'g', 10).arg(p->y, 0, 'g', 10);
+        };
+        shapes << s.layer + (s.kind == SegmentKind::Line ? " ligne " + at(s.p1) + at(s.p2)
+                                                          : " arc " + at(s.centre) + at(s.p1) + at(s.p2) +
+                                                                (s.clockwise ? " horaire" : ""));
+    }
+    EXPECT_EQ(shapes.join("; ").toStdString(), "Contour arc (20 5)(20 0)(20 10); Schema arc (-10 5)(-10 10)(-15 5); "
+                                               "Contour ligne (0 0)(20 0); Contour ligne (20 10)(0 0)");
 }
 
 TEST_F(Dxf, BadFilesAreRefusedWithWhyAndTheDrawingUntouched)

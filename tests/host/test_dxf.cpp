@@ -153,6 +153,62 @@ TEST_F(Dxf, ExampleWrittenAndReadBackKeepsItsGeometryLayersAndShowsItsRelations)
     EXPECT_TRUE(imported.property("ECHSF"));
 }
 
+// Circles, arcs and a spline in a view moved on the sheet: written where the sheet shows
+// them, the spline through its points, and read back sound by another reader.
+TEST_F(Dxf, RoundsAndSplinesOfViewsGoWhereTheSheetShowsThem)
+{
+    DrawingFile file;
+    auto model = file.load(example("roues.drw"));
+    ASSERT_TRUE(model);
+    View& v = model->views[0];
+    v.position = QPointF(10, -5);
+    Segment spline;
+    spline.id = "courbe";
+    spline.kind = SegmentKind::Spline;
+    spline.splinePoints = {{0, 0}, {10, 5}, {20, 0}, {30, 8}};
+    spline.layer = "Schema";
+    spline.serial = model->nextSerial++;
+    v.sketch.segments.push_back(spline);
+    v.hidden = false;
+    DrawingDoc doc(*model, {});
+    const QString path = tmp.filePath("roues.dxf");
+    QString error;
+    ASSERT_TRUE(exportDxf(doc, path, &error)) << error.toStdString();
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", "import sys, ezdxf\n"
+                                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                                       "print(len(doc.audit().errors))\n"
+                                       "for e in doc.modelspace().query('SPLINE'):\n"
+                                       "    print(len(e.control_points), [(round(c[0], 9), round(c[1], 9)) "
+                                       "for c in list(e.control_points)[::3]])\n"
+                                       "print(len(doc.modelspace().query('CIRCLE')), len(doc.modelspace().query('ARC')))\n",
+                                 path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    if (p.exitCode() != 0) GTEST_SKIP() << "no other DXF reader (python3-ezdxf)";
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
+    ASSERT_EQ(out.size(), 3) << out.join('|').toStdString();
+    EXPECT_EQ(out[0], "0");
+    EXPECT_EQ(out[1], "10 [(10.0, -5.0), (20.0, 0.0), (30.0, -5.0), (40.0, 3.0)]");
+    int circles = 0, arcs = 0;
+    for (const auto& s : model->sheet.segments) {
+        circles += s.kind == SegmentKind::Circle;
+        arcs += s.kind == SegmentKind::Arc;
+    }
+    EXPECT_EQ(out[2], QString("%1 %2").arg(circles).arg(arcs));
+    // Read back: the rounds come home, the spline is told as left out.
+    Document back = Editor::newDrawing();
+    QString left;
+    ASSERT_TRUE(importDxf(path, {}, back, &left, &error)) << error.toStdString();
+    EXPECT_TRUE(left.contains("1 SPLINE")) << left.toStdString();
+    int circlesBack = 0, arcsBack = 0;
+    for (const auto& s : back.sheet.segments) {
+        circlesBack += s.kind == SegmentKind::Circle;
+        arcsBack += s.kind == SegmentKind::Arc;
+    }
+    EXPECT_EQ(circlesBack, circles);
+    EXPECT_EQ(arcsBack, arcs);
+}
+
 TEST_F(Dxf, AnotherToolsFileComesWithItsLayersAndRelations)
 {
     Document d = Editor::newDrawing();
@@ -187,10 +243,13 @@ TEST_F(Dxf, AnotherToolsFileComesWithItsLayersAndRelations)
     }
     ASSERT_TRUE(fromCentre && hole);
     EXPECT_EQ(fromCentre->p1, hole->centre);
-    EXPECT_EQ(sk.points.size(), 1u + 5 + 1 + 1 + 1 + 1);  // O, five corners, arc centre, hole centre, line end, point
+    // O, five corners, arc centre, hole centre, line end, point, the ends of the line across the hole.
+    EXPECT_EQ(sk.points.size(), 1u + 5 + 1 + 1 + 1 + 1 + 2);
     // Nearly horizontal within the default 0.5°: made horizontal, straightened.
     QStringList rel = relationsOf(sk);
-    EXPECT_EQ(rel.filter("horizontal").size(), 2) << rel.join(" ").toStdString();
+    // The line across the hole holds its centre.
+    EXPECT_EQ(rel.filter("onLine:" + hole->centre + ",").size(), 1) << rel.join(" ").toStdString();
+    EXPECT_EQ(rel.filter("horizontal").size(), 3) << rel.join(" ").toStdString();
     EXPECT_EQ(rel.filter("vertical").size(), 2) << rel.join(" ").toStdString();
     const Point *corner = nullptr, *end = nullptr;
     for (const auto& p : sk.points) {
@@ -204,7 +263,7 @@ TEST_F(Dxf, AnotherToolsFileComesWithItsLayersAndRelations)
     DxfImportOptions o;
     o.axisDegrees = 0.1;
     ASSERT_TRUE(importDxf(fixture("piece.dxf"), o, tight, &left, &error));
-    EXPECT_EQ(relationsOf(tight.sheet).filter("horizontal").size(), 1);
+    EXPECT_EQ(relationsOf(tight.sheet).filter("horizontal").size(), 2);
 
     // A DXF R12 written by hand: a closed polyline with a bulge, an arc seen from below.
     Document r12 = Editor::newDrawing();
@@ -390,7 +449,7 @@ TEST_F(Dxf, ImportWordWritesAPreparedDrawingAndNeverReplacesOne)
     ASSERT_TRUE(d) << file.lastError().toStdString();
     EXPECT_TRUE(d->property("ECHSF"));
     EXPECT_TRUE(d->layerIndex("Pièces") >= 0 && d->layerIndex("Cotes_param") >= 0);
-    EXPECT_EQ(relationsOf(d->sheet).filter("horizontal").size(), 1);  // 0.3° is beyond 0.1°
+    EXPECT_EQ(relationsOf(d->sheet).filter("horizontal").size(), 2);  // 0.3° is beyond 0.1°
     const QByteArray before = bytes(drawing);
     EXPECT_EQ(run({"import", fixture("piece.dxf"), "--sortie", drawing}, &err), 1);
     EXPECT_TRUE(err.contains("existe déjà")) << err.toStdString();

@@ -187,6 +187,11 @@ public:
             if (!(c > 0)) continue;
             const QPointF left(-chord.y() / c, chord.x() / c);
             const QPointF centre = (pa + pb) / 2 + left * (c / 2 * (1 - a.bulge * a.bulge) / (2 * a.bulge));
+            if (!finite({centre.x(), centre.y()})) {  // so flat an arc is a line
+                lines.push_back({p.layer, pa, pb, p.kind});
+                ++made;
+                continue;
+            }
             RawRound r;
             r.layer = p.layer;
             r.centre = centre;
@@ -242,7 +247,7 @@ private:
 // Points of the drawing, one per place (ends closer than the tolerance are one).
 class Pool {
 public:
-    Pool(Sketch& sk, Document& d, double tolerance) : sk_(sk), d_(d), tol_(std::max(tolerance, 1e-12)) {}
+    Pool(Sketch& sk, Document& d, double tolerance) : sk_(sk), d_(d), tol_(std::max(tolerance, 1e-9)) {}
 
     QString at(QPointF p, const QString& layer)
     {
@@ -502,6 +507,40 @@ bool importDxfText(const QByteArray& text, const QString& name, const DxfImportO
         sk.segments.push_back(std::move(s));
         ++made;
     }
+    // A line through a circle's or an arc's centre holds the centre on it (unless the
+    // sketch says so already: the centre on a horizontal or vertical line's level).
+    auto at = [&](const QString& id) {
+        for (const auto& p : sk.points)
+            if (p.id == id) return QPointF(p.x, p.y);
+        return QPointF();
+    };
+    std::vector<std::pair<QString, QPointF>> centres;
+    for (const auto& s : sk.segments)
+        if ((s.kind == SegmentKind::Circle || s.kind == SegmentKind::Arc) && centres.size() < 2000)
+            centres.emplace_back(s.centre, at(s.centre));
+    std::vector<Relation> through;
+    for (const auto& s : sk.segments) {
+        if (s.kind != SegmentKind::Line || centres.empty()) continue;
+        const QPointF a = at(s.p1), b = at(s.p2), u = b - a;
+        const double len = std::hypot(u.x(), u.y());
+        const bool horizontal = sameY.find(s.p1) == sameY.find(s.p2), vertical = sameX.find(s.p1) == sameX.find(s.p2);
+        for (const auto& [id, c] : centres) {
+            if (id == s.p1 || id == s.p2) continue;
+            const double along = QPointF::dotProduct(c - a, u) / len;
+            const double off = std::abs(u.x() * (c.y() - a.y()) - u.y() * (c.x() - a.x())) / len;
+            if (off > std::max(options.joinTolerance, 1e-9) || along <= 0 || along >= len) continue;
+            if ((horizontal && sameY.find(id) == sameY.find(s.p1)) || (vertical && sameX.find(id) == sameX.find(s.p1)))
+                continue;
+            if (horizontal) sameY.join(id, s.p1);
+            if (vertical) sameX.join(id, s.p1);
+            Relation r;
+            r.type = "onLine";
+            r.refs = {id, s.id};
+            r.serial = d.nextSerial++;
+            through.push_back(r);
+        }
+    }
+    sk.relations.insert(sk.relations.end(), through.begin(), through.end());
     for (const auto& p : g.points) {
         pool.at(p.at, layerOf(p.layer));
         ++made;

@@ -170,6 +170,12 @@ TEST_F(Dxf, RoundsAndSplinesOfViewsGoWhereTheSheetShowsThem)
     spline.serial = model->nextSerial++;
     v.sketch.segments.push_back(spline);
     v.hidden = false;
+    // Names DXF refuses are mended, and told apart whatever their case.
+    for (const char* name : {"Repère/1", "repère:1"}) {
+        Layer l;
+        l.name = QString::fromUtf8(name);
+        model->layers.push_back(l);
+    }
     DrawingDoc doc(*model, {});
     const QString path = tmp.filePath("roues.dxf");
     QString error;
@@ -181,12 +187,14 @@ TEST_F(Dxf, RoundsAndSplinesOfViewsGoWhereTheSheetShowsThem)
                                        "for e in doc.modelspace().query('SPLINE'):\n"
                                        "    print(len(e.control_points), [(round(c[0], 9), round(c[1], 9)) "
                                        "for c in list(e.control_points)[::3]])\n"
-                                       "print(len(doc.modelspace().query('CIRCLE')), len(doc.modelspace().query('ARC')))\n",
+                                       "print(len(doc.modelspace().query('CIRCLE')), len(doc.modelspace().query('ARC')))\n"
+                                       "print(sorted(l.dxf.name for l in doc.layers if 'ère' in l.dxf.name))\n",
                                  path});
     ASSERT_TRUE(p.waitForFinished(60000));
     if (p.exitCode() != 0) GTEST_SKIP() << "no other DXF reader (python3-ezdxf)";
     const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
-    ASSERT_EQ(out.size(), 3) << out.join('|').toStdString();
+    ASSERT_EQ(out.size(), 4) << out.join('|').toStdString();
+    EXPECT_EQ(out[3].toStdString(), "['Repère_1', 'repère_1_2']");
     EXPECT_EQ(out[0], "0");
     EXPECT_EQ(out[1], "10 [(10.0, -5.0), (20.0, 0.0), (30.0, -5.0), (40.0, 3.0)]");
     int circles = 0, arcs = 0;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -92,7 +93,25 @@ private:
 
     std::string layerOf(const QString& name) const
     {
-        return doc_.model().layerIndex(name) >= 0 && name != "0" ? dxfpal::encode(name) : std::string("0");
+        auto it = layerNames_.find(name);
+        return it == layerNames_.end() ? std::string("0") : it->second;
+    }
+    // Layer names as DXF takes them: without the characters it forbids, told apart
+    // whatever their letter case (DXF names ignore it).
+    void nameLayers()
+    {
+        std::set<QString> taken{"0"};
+        for (const auto& l : doc_.model().layers) {
+            if (l.name == "0") continue;
+            QString n = l.name;
+            for (QChar& c : n)
+                if (QStringLiteral("<>/\\\":;?*|=`,").contains(c) || c.unicode() < 0x20) c = '_';
+            if (n.trimmed().isEmpty()) n = "Calque";
+            QString unique = n;
+            for (int k = 2; taken.count(unique.toUpper()); ++k) unique = n + "_" + QString::number(k);
+            taken.insert(unique.toUpper());
+            layerNames_[l.name] = dxfpal::encode(unique);
+        }
     }
     // By layer when the colour is the layer's, else its own.
     DL_Attributes attributes(const QString& layer, const QString& colour = {}, const char* linetype = "BYLAYER") const
@@ -107,6 +126,7 @@ private:
 
     void collect()
     {
+        nameLayers();
         for (int v : views()) {
             const Sketch& sk = doc_.sketch(v);
             for (const auto& d : sk.dimensions) {
@@ -165,7 +185,7 @@ private:
         dxf_.writeLayer(dw_, DL_LayerData("0", 0), DL_Attributes("", 7, -1, dxfpal::lineWeight(0), "CONTINUOUS"));
         for (const Layer* l : own) {
             const int rgb = rgbOf(l->colour);
-            dxf_.writeLayer(dw_, DL_LayerData(dxfpal::encode(l->name), 0, !l->visible),
+            dxf_.writeLayer(dw_, DL_LayerData(layerOf(l->name), 0, !l->visible),
                             DL_Attributes("", dxfpal::nearestIndex(rgb), rgb, dxfpal::lineWeight(l->thickness),
                                           dxfpal::linetypeName(l->style)));
         }
@@ -451,6 +471,7 @@ private:
     DL_WriterA& dw_;
     DL_Dxf dxf_;
     std::vector<Dim> dims_;
+    std::map<QString, std::string> layerNames_;
 };
 
 } // namespace

@@ -653,6 +653,14 @@ int commandeTrace(const QStringList& args)
 
 int commandeImport(const QStringList& args)
 {
+    // Its file is a DXF, not a drawing: said so when it is missing.
+    bool fichier = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (kImport.options.contains(args[i])) ++i;
+        else if (!args[i].startsWith('-')) fichier = true;
+    }
+    if (!fichier && !args.contains("--help") && !args.contains("-h"))
+        return faux(kImport, "Le fichier DXF n'est pas donné.");
     Arguments a;
     if (const int r = analyse(kImport, args, a)) return r < 0 ? 0 : r;
     drawing::DxfImportOptions options;

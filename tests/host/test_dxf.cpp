@@ -465,6 +465,8 @@ TEST_F(Dxf, ImportWordWritesAPreparedDrawingAndNeverReplacesOne)
     EXPECT_EQ(run({"import", example("quatre-barres.drw"), "--sortie", tmp.filePath("x.drw")}, &err), 1);
     EXPECT_TRUE(err.contains("n'est pas un fichier DXF")) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("x.drw")));
+    EXPECT_EQ(run({"import", "--sortie", tmp.filePath("x.drw")}, &err), 2);
+    EXPECT_TRUE(err.startsWith("Le fichier DXF n'est pas donné.")) << err.toStdString();
     for (const QStringList& wrong : {QStringList{"import", fixture("piece.dxf")},
                                      QStringList{"import", fixture("piece.dxf"), "--sortie", tmp.filePath("x.dxf")},
                                      QStringList{"import", fixture("piece.dxf"), "--sortie", tmp.filePath("x.drw"),

@@ -6,15 +6,16 @@
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-translations-l10n
       libslvs1-dev libeigen3-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-      libxlsxwriter-dev nlohmann-json3-dev fonts-dejavu-core fontconfig)
+      libxlsxwriter-dev nlohmann-json3-dev libdxflib-dev fonts-dejavu-core fontconfig)
 if [ "${1:-}" != programme ]; then
     # GoogleTest, Google Benchmark and the workbook reader of the tests; clang and its
     # fuzzing runtime; Xvfb, a window manager, clicks and screenshots for the journeys; the
     # ffmpeg command line the films are compared with; the desktop entry's validator; the PDF
-    # reader the exported drawings are read back with.
+    # reader the exported drawings are read back with; the DXF reader and writer of another
+    # tool, that the DXF tests check our files with.
     PKGS+=(libgtest-dev libgmock-dev libbenchmark-dev libminizip-dev clang libclang-rt-14-dev
            xvfb x11-utils xauth openbox xdotool imagemagick ffmpeg python3 desktop-file-utils
-           poppler-utils)
+           poppler-utils python3-ezdxf)
 fi
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer harness of the sanitizer build for SECONDS (default 60) from its
 # seeds: the examples and fixtures, a results file of the example, small bitmaps, command
-# lines. A crash, a hang or a leak fails the harness and leaves its input in
+# lines, DXF files. A crash, a hang or a leak fails the harness and leaves its input in
 # build-asan/fuzz/; every harness runs all the same, and the script fails when one did.
 # fuzz/test_fuzz_sh.sh proves it on a harness that fails on purpose.
-# Usage: fuzz.sh [SECONDS [HARNESS...]]   (harnesses: dessin resultats bmp arguments traces)
+# Usage: fuzz.sh [SECONDS [HARNESS...]]   (harnesses: dessin dxf resultats bmp arguments traces)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 secondes=${1:-60}
 [ $# -gt 0 ] && shift
 harnais=("$@")
-[ ${#harnais[@]} -gt 0 ] || harnais=(dessin resultats bmp arguments traces)
+[ ${#harnais[@]} -gt 0 ] || harnais=(dessin dxf resultats bmp arguments traces)
 build="$here/build-asan"
 [ -x "$build/fuzz/fuzz_dessin" ] || bash "$here/scripts/sanitizers.sh"
 graines=$(mktemp -d)
@@ -31,6 +31,7 @@ for h in "${harnais[@]}"; do
     graine=()
     case $h in
         dessin) graine=("$graines/dessin") ;;
+        dxf) graine=("$here/fuzz/corpus/dxf" "$here/tests/host/fixtures/dxf") ;;
         resultats|traces) graine=("$graines/resultats") ;;
         *) [ -d "$here/fuzz/corpus/$h" ] && graine=("$here/fuzz/corpus/$h") ;;
     esac

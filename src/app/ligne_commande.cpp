@@ -5,6 +5,7 @@
 #include "cinematique.h"
 #include "commun.h"
 #include "drawing_host.h"
+#include "dxf.h"
 #include "classeur.h"
 #include "fichier_resultats.h"
 #include "courbes.h"
@@ -91,8 +92,10 @@ const Mot kExport{"export",
                   {"--sortie"},
                   {},
                   false,
-                  "animacalc export DESSIN --sortie X.pdf|X.svg|X.png [--taille LxH] [--positions N --cote NOM "
+                  "animacalc export DESSIN --sortie X.pdf|X.svg|X.png|X.dxf [--taille LxH] [--positions N --cote NOM "
                   "--ini V (--fin V | --incr V) --div N]"};
+const Mot kImport{"import", {"--sortie", "--tolerance"}, {"--sortie"}, {}, false,
+                  "animacalc import FICHIER.dxf --sortie DESSIN.drw [--tolerance DEG]"};
 
 // Every word, with what runs it.
 struct Commande {
@@ -100,7 +103,8 @@ struct Commande {
     int (*lance)(const QStringList&);
 };
 const Commande kCommandes[] = {{&kCalcul, commandeCalcul}, {&kFilm, commandeFilm},     {&kTableur, commandeTableur},
-                               {&kCourbe, commandeCourbe}, {&kTrace, commandeTrace},   {&kExport, commandeExport}};
+                               {&kCourbe, commandeCourbe}, {&kTrace, commandeTrace},   {&kExport, commandeExport},
+                               {&kImport, commandeImport}};
 const Mot* motNomme(const QString& nom)
 {
     for (const auto& c : kCommandes)
@@ -329,8 +333,9 @@ QString aideLigneCommande()
            "                       --sortie IMAGE.png|IMAGE.svg [--taille LxH] [--echelles egales|libres]\n"
            "                       [--vitesse V]\n"
            "        animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]\n"
-           "        animacalc export DESSIN --sortie X.pdf|X.svg|X.png [--taille LxH]\n"
+           "        animacalc export DESSIN --sortie X.pdf|X.svg|X.png|X.dxf [--taille LxH]\n"
            "                       [--positions N --cote NOM --ini V (--fin V | --incr V) --div N]\n"
+           "        animacalc import FICHIER.dxf --sortie DESSIN.drw [--tolerance DEG]\n"
            "\n"
            "calcul : ouvre le dessin, choisit la cote paramètre NOM comme cote pilote, la fait varier\n"
            "de la valeur initiale V à la valeur finale (ou par pas de l'incrément) en N divisions,\n"
@@ -374,7 +379,14 @@ QString aideLigneCommande()
            "ou en SVG à sa taille réelle (la feuille du dessin), ou en image PNG de L x H pixels (la\n"
            "feuille à 150 points par pouce par défaut). Avec « --positions N », la planche des\n"
            "positions : le mécanisme à N positions de la variation donnée, réparties de la valeur\n"
-           "initiale à la finale, la première en couleur, les autres en gris clair.\n"
+           "initiale à la finale, la première en couleur, les autres en gris clair. En DXF (2000),\n"
+           "le dessin seul : lignes, cercles, arcs, splines, points, textes, cotes et calques.\n"
+           "import : crée le dessin préparé DESSIN.drw (comme « Nouveau dessin ») avec les lignes,\n"
+           "polylignes, cercles, arcs et points du fichier DXF, sur ses calques (le calque « 0 »\n"
+           "devient « Schema ») : les extrémités qui se rejoignent deviennent un même point, les\n"
+           "lignes à moins de DEG degrés (0 à 10 ; 0,5 par défaut) de l'horizontale ou de la\n"
+           "verticale sont rendues horizontales ou verticales. Ce qui n'est pas importé est compté\n"
+           "sur la sortie d'erreur. Un dessin qui existe déjà n'est pas remplacé.\n"
            "\n"
            "Hors « trace », le dessin lui-même n'est pas enregistré. Les valeurs acceptent « . » ou\n"
            "« , » comme séparateur décimal. Le message de réussite et le chemin du fichier écrit\n"
@@ -384,7 +396,8 @@ QString aideLigneCommande()
 
 QString usageCourt(const QString& mot)
 {
-    QString usage = "animacalc [DESSIN.drw ...] | animacalc calcul|film|tableur|courbe|trace|export DESSIN OPTIONS...";
+    QString usage = "animacalc [DESSIN.drw ...] | animacalc calcul|film|tableur|courbe|trace|export DESSIN OPTIONS... | "
+                    "animacalc import FICHIER.dxf OPTIONS...";
     if (const Mot* m = motNomme(mot)) usage = m->usage;
     return "Usage : " + usage + "\nAide complète : animacalc --help";
 }
@@ -661,8 +674,10 @@ int commandeExport(const QStringList& args)
     Arguments a;
     if (const int r = analyse(kExport, args, a)) return r < 0 ? 0 : r;
     const QString ext = QFileInfo(a["--sortie"]).suffix().toLower();
-    if (ext != "pdf" && ext != "svg" && ext != "png")
-        return faux(kExport, "« --sortie » attend un fichier .pdf, .svg ou .png : « " + a["--sortie"] + " ».");
+    if (ext != "pdf" && ext != "svg" && ext != "png" && ext != "dxf")
+        return faux(kExport, "« --sortie » attend un fichier .pdf, .svg, .png ou .dxf : « " + a["--sortie"] + " ».");
+    if (ext == "dxf" && (a.a("--positions") || a.a("--taille")))
+        return faux(kExport, "Un fichier DXF reçoit le dessin seul, sans « --positions » ni « --taille ».");
     QSize taille;
     if (!lisTaille(kExport, a, 16, 16384, "1754x1240", taille)) return 2;
     int n = 0;
@@ -691,6 +706,11 @@ int commandeExport(const QStringList& args)
         return erreur("« " + a.dessin + " » n'est pas un dessin : seule la feuille d'un dessin s'exporte.", 1);
     if (taille.isEmpty()) taille = sortie::pixelsParDefaut(doc->SheetSize());
     auto amene = [&s](int k) { return s.programme->animation().ModifCote(k, false); };
+    if (ext == "dxf") {
+        if (!drawing::exportDxf(*s.host->internal(doc), a["--sortie"], &pourquoi)) return erreur(pourquoi, 1);
+        QTextStream(stdout) << "Dessin exporté.\n" << texteVisible(QFileInfo(a["--sortie"]).absoluteFilePath()) << "\n";
+        return 0;
+    }
     const bool ecrit =
         n ? sortie::exportePlanche(*doc, a["--sortie"], taille, sortie::positionsPlanche(s.etat.NbPos, n), 0, amene,
                                    &pourquoi)
@@ -699,6 +719,40 @@ int commandeExport(const QStringList& args)
     if (!pourquoi.isEmpty()) erreur(pourquoi, 0);
     QTextStream(stdout) << (n ? "Planche des positions enregistrée.\n" : "Dessin exporté.\n")
                         << texteVisible(QFileInfo(a["--sortie"]).absoluteFilePath()) << "\n";
+    return 0;
+}
+
+int commandeImport(const QStringList& args)
+{
+    // Its file is a DXF, not a drawing: said so when it is missing.
+    bool fichier = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (kImport.options.contains(args[i])) ++i;
+        else if (!args[i].startsWith('-')) fichier = true;
+    }
+    if (!fichier && !args.contains("--help") && !args.contains("-h"))
+        return faux(kImport, "Le fichier DXF n'est pas donné.");
+    Arguments a;
+    if (const int r = analyse(kImport, args, a)) return r < 0 ? 0 : r;
+    drawing::DxfImportOptions options;
+    if (a.a("--tolerance")) {
+        bool ok = false;
+        const double v = QString(a["--tolerance"]).replace(',', '.').trimmed().toDouble(&ok);
+        if (!ok || !(v >= 0 && v <= 10)) return faux(kImport, "« --tolerance » attend un écart de 0 à 10 degrés.");
+        options.axisDegrees = v;
+    }
+    const QString sortie = a["--sortie"];
+    if (QFileInfo(sortie).suffix().compare("drw", Qt::CaseInsensitive) != 0)
+        return faux(kImport, "« --sortie » attend le nom d'un dessin (.drw).");
+    // Never in place of a drawing: an import makes a new one.
+    if (QFileInfo::exists(sortie) || QFileInfo(sortie).isSymLink())
+        return erreur("« " + sortie + " » existe déjà : l'import ne remplace pas un fichier. Donnez un autre nom à "
+                      "« --sortie ».",
+                      1);
+    QString laisse, pourquoi;
+    if (!drawing::importDxfAsDrawing(a.dessin, options, sortie, &laisse, &pourquoi)) return erreur(pourquoi, 1);
+    if (!laisse.isEmpty()) erreur(laisse + ".", 0);
+    QTextStream(stdout) << "Dessin importé.\n" << texteVisible(QFileInfo(sortie).absoluteFilePath()) << "\n";
     return 0;
 }
 

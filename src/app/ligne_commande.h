@@ -7,6 +7,7 @@
 //   animacalc tableur DESSIN [--sortie CLASSEUR.xlsx]
 //   animacalc courbe DESSIN --serie NOM [--serie NOM...] [--en-fonction-de NOM] --sortie IMAGE
 //   animacalc trace DESSIN --point NOM [--style 0..4] [--sortie AUTRE.drw]
+//   animacalc import FICHIER.dxf --sortie DESSIN.drw [--tolerance DEG]
 #pragma once
 
 #include <QStringList>
@@ -24,6 +25,7 @@ int commandeTableur(const QStringList& arguments);
 int commandeCourbe(const QStringList& arguments);
 int commandeTrace(const QStringList& arguments);
 int commandeExport(const QStringList& arguments);
+int commandeImport(const QStringList& arguments);
 // Whether the arguments (a word first) are ones the program accepts: 0, else 2; nothing
 // is run and nothing is told.
 int verifieArguments(const QStringList& arguments);

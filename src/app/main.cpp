@@ -8,6 +8,7 @@
 #include "sortie.h"
 #include "host_window.h"
 #include "services.h"
+#include "preferences.h"
 #include "settings_store.h"
 #include "vector_state.h"
 
@@ -87,6 +88,12 @@ int main(int argc, char** argv)
     dialogs.saveFile = [&](const QString& courant) {
         return choisisseur.enregistrer("Enregistrer le dessin sous", courant, "Dessins (*.drw)");
     };
+    dialogs.openDxf = [&] { return choisisseur.ouvrir("Importer un DXF", {}, "Fichiers DXF (*.dxf *.DXF)"); };
+    dialogs.saveDxf = [&](const QString& propose) {
+        return choisisseur.enregistrer("Exporter en DXF", propose, "Fichiers DXF (*.dxf)");
+    };
+    dialogs.dxfTolerance = [] { return settings::toleranceImportDxf(); };
+    dialogs.setDxfTolerance = [](double degres) { settings::setToleranceImportDxf(degres); };
     dialogs.text = [&](const QString& question, const QString& propose) {
         bool ok = false;
         const QString t = QInputDialog::getText(nullptr, "Dessin", question, QLineEdit::Normal, propose, &ok);

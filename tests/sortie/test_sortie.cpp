@@ -173,8 +173,11 @@ TEST_F(Export, TheCommandLineWordAndItsRefusals)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("Planche des positions enregistrée.")) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
-    r = lanceProgramme({"export", dessin, "--sortie", tmp.filePath("d.svg")});
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    for (const char* f : {"d.svg", "d.dxf"}) {
+        r = lanceProgramme({"export", dessin, "--sortie", tmp.filePath(f)});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(tmp.filePath(f))) << f;
+    }
     struct Cas {
         QStringList args;
         int code;
@@ -182,13 +185,14 @@ TEST_F(Export, TheCommandLineWordAndItsRefusals)
     };
     const QString png = tmp.filePath("x.png");
     const std::vector<Cas> cas = {
-        {{"export", dessin, "--sortie", tmp.filePath("x.doc")}, 2, "attend un fichier .pdf, .svg ou .png"},
+        {{"export", dessin, "--sortie", tmp.filePath("x.doc")}, 2, "attend un fichier .pdf, .svg, .png ou .dxf"},
         {{"export", dessin}, 2, "L'option « --sortie » manque."},
         {{"export", dessin, "--sortie", png, "--positions", "6"}, 2, "L'option « --cote » manque"},
         {{"export", dessin, "--sortie", png, "--cote", "Theta"}, 2, "« --cote » ne sert qu'avec « --positions »"},
         {{"export", dessin, "--sortie", png, "--positions", "0", "--cote", "Theta", "--ini", "0", "--div", "3"}, 2,
          "« --positions » attend un nombre"},
         {{"export", dessin, "--sortie", png, "--taille", "10x10"}, 2, "« --taille » attend"},
+        {{"export", dessin, "--sortie", tmp.filePath("x.dxf"), "--taille", "100x100"}, 2, "Un fichier DXF reçoit"},
         {{"export", tmp.filePath("absent.drw"), "--sortie", png}, 1, ""},
         {{"export", copie("piece.drw"), "--sortie", png}, 1, "n'est pas un dessin"},
         {{"export", dessin, "--sortie", png, "--positions", "3", "--cote", "Nulle", "--ini", "0", "--fin", "1", "--div",

@@ -1,5 +1,6 @@
 #include "host_window.h"
 #include "drawing_doc.h"
+#include "dxf.h"
 #include "editor.h"
 #include "editor_ui.h"
 #include "icons.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSettings>
@@ -76,6 +78,7 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     });
     positions_->setObjectName("actionPlanche");
     setOutputs({});
+    addDxfActions(file);
     file->addSeparator();
     file->addAction("&Quitter", QKeySequence::Quit, this, [this] { close(); });
     QMenu* edit = menuBar()->addMenu("É&dition");
@@ -203,6 +206,73 @@ void HostWindow::newDrawing()
 {
     host_->create(Editor::newDrawing());
     if (SheetView* v = activeView()) v->setFocus();
+}
+
+void HostWindow::addDxfActions(QMenu* file)
+{
+    file->addAction("&Importer un DXF...", this, [this] {
+        const QString path = dialogs_.openDxf ? dialogs_.openDxf() : QString();
+        if (!path.isEmpty()) importDxf(path);
+    })->setObjectName("actionImporterDxf");
+    file->addAction("E&xporter en DXF...", this, [this] {
+        SheetView* v = activeView();
+        if (!v) return;
+        const QString& current = v->document()->path();
+        const QString proposed = current.isEmpty() ? QString("dessin.dxf")
+                                                   : QFileInfo(current).path() + "/" +
+                                                         QFileInfo(current).completeBaseName() + ".dxf";
+        const QString path = dialogs_.saveDxf ? dialogs_.saveDxf(proposed) : QString();
+        if (!path.isEmpty()) exportDxf(path);
+    })->setObjectName("actionExporterDxf");
+    file->addAction("&Tolérance de l'import DXF...", this, [this] {
+        const double now = dialogs_.dxfTolerance ? dialogs_.dxfTolerance() : 0.5;
+        const QString answer =
+            dialogs_.text ? dialogs_.text("Écart en degrés jusqu'auquel une ligne importée presque horizontale ou "
+                                          "verticale est rendue horizontale ou verticale (0 à 10) :",
+                                          QLocale().toString(now))
+                          : QString();
+        if (answer.isEmpty()) return;
+        bool ok = false;
+        const double v = QString(answer).replace(',', '.').trimmed().toDouble(&ok);
+        if (!ok || !(v >= 0 && v <= 10)) {
+            if (dialogs_.message) dialogs_.message("« " + answer + " » n'est pas un écart de 0 à 10 degrés.");
+            return;
+        }
+        if (dialogs_.setDxfTolerance) dialogs_.setDxfTolerance(v);
+    })->setObjectName("actionToleranceDxf");
+}
+
+bool HostWindow::importDxf(const QString& path)
+{
+    auto tell = [this](const QString& m) {
+        if (dialogs_.message) dialogs_.message(m);
+    };
+    DxfImportOptions options;
+    if (dialogs_.dxfTolerance) options.axisDegrees = dialogs_.dxfTolerance();
+    Document model = Editor::newDrawing();
+    QString left, error;
+    if (!drawing::importDxf(path, options, model, &left, &error)) {
+        tell(error);
+        return false;
+    }
+    auto doc = host_->create(std::move(model));
+    // Not saved yet: closing asks, as for any new drawing that was drawn in.
+    if (auto internal = host_->internal(doc)) internal->setModified(true);
+    if (!left.isEmpty()) tell(left);
+    if (SheetView* v = activeView()) v->setFocus();
+    return true;
+}
+
+bool HostWindow::exportDxf(const QString& path)
+{
+    SheetView* v = activeView();
+    if (!v) return false;
+    QString error;
+    if (!drawing::exportDxf(*v->document(), path, &error)) {
+        if (dialogs_.message) dialogs_.message(error);
+        return false;
+    }
+    return true;
 }
 
 void HostWindow::setEditingLock(std::function<bool()> locked)

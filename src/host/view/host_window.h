@@ -33,6 +33,14 @@ public:
         std::function<QString(const QString& current)> saveFile;
         // A short text asked of the user, the proposed one given; empty when cancelled.
         std::function<QString(const QString& question, const QString& proposed)> text;
+        // A DXF to import, and where to export one (the proposed path given); empty when
+        // cancelled.
+        std::function<QString()> openDxf;
+        std::function<QString(const QString& proposed)> saveDxf;
+        // The DXF import's tolerance (degrees) as the user left it, and kept when changed;
+        // 0.5 without them.
+        std::function<double()> dxfTolerance;
+        std::function<void(double)> setDxfTolerance;
     };
 
     HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs);
@@ -55,6 +63,10 @@ public:
     // The drawings opened last, newest first (the File menu's "Fichiers récents").
     QStringList recentFiles() const;
     bool saveActive(bool askName);
+    // "Importer un DXF...": the DXF's geometry in a new prepared drawing, the user told what
+    // was left out; "Exporter en DXF..." the active drawing. False when refused (told).
+    bool importDxf(const QString& path);
+    bool exportDxf(const QString& path);
     bool closeActive();                   // false when the user cancelled
     bool closeAll();
 
@@ -81,6 +93,7 @@ private:
     void updateMarks();  // a modified drawing's tab and title carry a "*"
     void remember(const QString& path);
     void fillRecent();
+    void addDxfActions(QMenu* file);
     bool closeDocument(const host::Ptr<host::Document>& doc);
 
     std::shared_ptr<DrawingHost> host_;

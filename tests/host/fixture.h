@@ -55,3 +55,16 @@ struct HostFixture : ::testing::Test {
         return out;
     }
 };
+
+// A host with a scratch folder to write files into.
+struct FilesFixture : HostFixture {
+    QTemporaryDir tmp;
+    QString write(const char* name, const QByteArray& text)
+    {
+        const QString path = tmp.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+};

@@ -58,16 +58,7 @@ QStringList relationsOf(const Sketch& sk)
     return out;
 }
 
-struct Dxf : HostFixture {
-    QTemporaryDir tmp;
-    QString write(const char* name, const QByteArray& text)
-    {
-        const QString path = tmp.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return path;
-    }
+struct Dxf : FilesFixture {
     // What another DXF reader makes of a file: its audit's errors, then each entity's kind
     // and layer; empty when it cannot run.
     static QString otherReader(const QString& path)

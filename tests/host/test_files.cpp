@@ -13,17 +13,7 @@ QByteArray bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Files : HostFixture {
-    QTemporaryDir tmp;
-    QString write(const char* name, const QByteArray& text)
-    {
-        const QString path = tmp.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return path;
-    }
-};
+struct Files : FilesFixture {};
 
 TEST_F(Files, LoadSaveLoadKeepsEverythingUnknownKeysIncluded)
 {

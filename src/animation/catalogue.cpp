@@ -70,7 +70,7 @@ void Animation::LitCotesParam()
 void Animation::ouvreChoix()
 {
     if (e_.CotesParam.empty()) {
-        f_.services().messages.affiche("Aucune cote paramètre dans le document Plandrix actif",
+        f_.services().messages.affiche("Aucune cote paramètre dans le dessin actif.",
                                        app::Icone::Information, "Attention");
         f_.parqueFocus();
         return;

@@ -60,25 +60,33 @@ bool exportePlanche(host::Document& doc, const QString& chemin, QSize pixels, co
 {
     MoteurSortie* m = moteurSortie(erreur);
     if (!m) return false;
-    QString refusee;
+    // Whether the mechanism reaches them, first: a sheet with none of them is no sheet.
+    std::vector<int> refusees;
+    std::vector<int> toutes = positions;
+    if (std::find(toutes.begin(), toutes.end(), choisie) == toutes.end()) toutes.push_back(choisie);
+    std::sort(toutes.begin(), toutes.end());
+    for (int k : toutes)
+        if (!amene(k)) refusees.push_back(k);
+    if (refusees.size() == toutes.size()) {
+        if (erreur) *erreur = "Aucune position de la planche ne peut être atteinte par le mécanisme : rien n'est écrit.";
+        return false;
+    }
+    auto atteinte = [&](int k) { return std::find(refusees.begin(), refusees.end(), k) == refusees.end(); };
     const bool ecrit = m->ecrit(chemin, doc.SheetSize(), pixels, [&](QPainter& p, const QRectF& cible) {
         bool papier = true;
         for (int k : positions) {
-            if (k == choisie) continue;
-            if (!amene(k)) {
-                if (refusee.isEmpty()) refusee = QString::number(k);
-                continue;
-            }
+            if (k == choisie || !atteinte(k) || !amene(k)) continue;
             doc.PaintSheet(p, cible, {}, papier, kGris);
             papier = false;
         }
-        if (!amene(choisie) && refusee.isEmpty()) refusee = QString::number(choisie);
-        doc.PaintSheet(p, cible, {}, papier, {});
+        if (atteinte(choisie) && amene(choisie)) doc.PaintSheet(p, cible, {}, papier, {});
     }, erreur);
-    if (ecrit && !refusee.isEmpty()) {
-        if (erreur)
-            *erreur = "La position " + refusee +
-                      " ne peut pas être atteinte par le mécanisme : la planche est écrite sans elle.";
+    if (ecrit && !refusees.empty() && erreur) {
+        QStringList n;
+        for (int k : refusees) n << QString::number(k);
+        *erreur = (n.size() == 1 ? "La position " + n[0] + " ne peut pas être atteinte"
+                                 : "Les positions " + n.join(", ") + " ne peuvent pas être atteintes") +
+                  " par le mécanisme : la planche est écrite sans " + (n.size() == 1 ? "elle." : "elles.");
     }
     return ecrit;
 }
@@ -151,9 +159,11 @@ void Sortie::planche()
     const int courante = l_.positionCourante ? l_.positionCourante() : -1;
     const double valeurAvant = e_.CotePilote->SystemValue();
     const std::function<void()> retablit = l_.memoriseRoues ? l_.memoriseRoues() : nullptr;
+    // Not yet at a position of the variation: the drawing as it stands is the one in colour.
+    auto amene = [&](int k) { return k >= 0 ? l_.amene(k) : l_.remetValeur && l_.remetValeur(valeurAvant); };
     QString pourquoi;
     const bool ecrit = exportePlanche(*doc, chemin, pixelsParDefaut(doc->SheetSize()),
-                                      positionsPlanche(e_.NbPos, n), std::max(0, courante), l_.amene, &pourquoi);
+                                      positionsPlanche(e_.NbPos, n), courante, amene, &pourquoi);
     if (e_.CotePilote) {
         if (courante >= 0) l_.amene(courante);
         else if (l_.remetValeur) l_.remetValeur(valeurAvant);

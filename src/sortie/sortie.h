@@ -25,7 +25,8 @@ QSize pixelsParDefaut(QSizeF pageMm);
 // size, a PNG of `pixels`. False with *erreur (French); the previous file kept.
 bool exporteDessin(host::Document& doc, const QString& chemin, QSize pixels, QString* erreur);
 // The sheet of positions: each of `positions` brought by amene and painted in grey, then
-// `choisie` brought and painted in colour over them (the drawing left there).
+// `choisie` brought and painted in colour over them (the drawing left there). Positions the
+// mechanism does not reach are left out and told in *erreur; none reached, nothing written.
 bool exportePlanche(host::Document& doc, const QString& chemin, QSize pixels, const std::vector<int>& positions,
                     int choisie, const std::function<bool(int)>& amene, QString* erreur);
 
@@ -33,7 +34,7 @@ bool exportePlanche(host::Document& doc, const QString& chemin, QSize pixels, co
 class Sortie {
 public:
     struct Liens {
-        std::function<bool(int)> amene;               // drives position k of the variation
+        std::function<bool(int)> amene;  // drives position k of the variation, the markers following
         std::function<int()> positionCourante;        // the player's; -1: none
         std::function<bool(double)> remetValeur;      // the driving dimension back to a value
         std::function<std::function<void()>()> memoriseRoues;  // what puts rolling wheels back

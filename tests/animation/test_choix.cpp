@@ -218,7 +218,7 @@ TEST_F(Choix, SelectionMessages)
     form->ChoixCOtpil->setEnabled(true);
     form->ChoixCOtpil->click();
     ASSERT_EQ(messages.vus.size(), 1u);
-    EXPECT_EQ(messages.vus[0].texte, "Aucune cote paramètre dans le document Plandrix actif");
+    EXPECT_EQ(messages.vus[0].texte, "Aucune cote paramètre dans le dessin actif.");
     EXPECT_EQ(messages.vus[0].icone, app::Icone::Information);
     EXPECT_EQ(messages.vus[0].titre, "Attention");
     host->close(quatre);

@@ -198,6 +198,9 @@ TEST_F(Export, TheCommandLineWordAndItsRefusals)
         {{"export", dessin, "--sortie", png, "--positions", "3", "--cote", "Nulle", "--ini", "0", "--fin", "1", "--div",
           "3"},
          1, "La cote « Nulle » n'est pas une cote paramètre"},
+        {{"export", dessin, "--sortie", png, "--positions", "3", "--cote", "Xc", "--ini", "1000", "--fin", "2000",
+          "--div", "4"},
+         1, "Aucune position de la planche ne peut être atteinte par le mécanisme : rien n'est écrit."},
     };
     for (const auto& c : cas) {
         const auto s = lanceProgramme(c.args);

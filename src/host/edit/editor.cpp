@@ -460,7 +460,7 @@ bool Editor::fixPoint(const QString& id)
     const std::vector<Constraint> cons = namedConstraints(ix, x.data());
     const std::vector<int> dep = pinDependence(ix, cons, p, x.data());
     if (!dep.empty())
-        return refuse("Le point " + displayName(id) + " est déjà défini par " + conflictNames(dep, cons) +
+        return refuse("Le " + displayName(id) + " est déjà défini par " + conflictNames(dep, cons) +
                       " : il ne peut pas être fixé en plus. Rien n'a été changé.");
     for (auto& pt : sketch().points)
         if (pt.id == id) pt.fixed = true;

@@ -524,7 +524,12 @@ void paintSheetIn(QPainter& p, DrawingDoc& doc, const QTransform& t, bool paper,
     if (doc.model().type != DocType::Drawing) return;
     p.setRenderHint(QPainter::Antialiasing);
     if (paper) paintPaper(p, doc, t);
+    // On paper a line a pixel wide on screen would be a hair: the thinnest layer's width at least.
+    const double thinnest = kWidths[0] * std::hypot(t.m11(), t.m12());
     for (SheetItem& item : sheetItems(doc, t)) {
+        for (SheetOp& op : item.ops)
+            if (op.kind != SheetOp::Text && op.pen.style() != Qt::NoPen && op.pen.widthF() < thinnest)
+                op.pen.setWidthF(thinnest);
         // In grey, the geometry alone: dimensions and notes would blur what moves.
         if (ink.isValid() &&
             std::any_of(item.ops.begin(), item.ops.end(), [](const SheetOp& op) { return op.kind == SheetOp::Text; }))

@@ -66,6 +66,8 @@ public:
     // Drive of one position. False when the host refused the value (the user was told).
     // `montre`: the position's value and number shown in the tool window.
     bool ModifCote(int k, bool montre = true);
+    // Position k for a picture of it: driven, the markers and the dimensions' texts following.
+    bool amenePourImage(int k);
     // The drawing brought back to a value of the driving dimension that is not one of the
     // table's (metres or radians): the value it had before a run, say.
     bool remetValeur(double systeme);

@@ -37,6 +37,14 @@ bool Animation::pasAPas(int i, bool montre)
     return true;
 }
 
+bool Animation::amenePourImage(int k)
+{
+    const bool amenee = ModifCote(k, false);
+    calculs::SetTextAllcot(e_);
+    calculs::RegenNotes(e_);
+    return amenee;
+}
+
 void Animation::montrePosition(bool avant)
 {
     if (debutSerie) debutSerie();

@@ -16,7 +16,6 @@
 #include "trajectoire.h"
 #include "vues_calques.h"
 #include "settings_store.h"
-#include "notes.h"
 #include "sortie.h"
 
 #include <QAction>
@@ -706,12 +705,7 @@ int commandeExport(const QStringList& args)
     if (!doc || doc->GetType() != 3)
         return erreur("« " + a.dessin + " » n'est pas un dessin : seule la feuille d'un dessin s'exporte.", 1);
     if (taille.isEmpty()) taille = sortie::pixelsParDefaut(doc->SheetSize());
-    auto amene = [&s](int k) {
-        const bool amenee = s.programme->animation().ModifCote(k, false);
-        calculs::SetTextAllcot(s.etat);  // the markers and texts where it stands
-        calculs::RegenNotes(s.etat);
-        return amenee;
-    };
+    auto amene = [&s](int k) { return s.programme->animation().amenePourImage(k); };
     if (ext == "dxf") {
         if (!drawing::exportDxf(*s.host->internal(doc), a["--sortie"], &pourquoi)) return erreur(pourquoi, 1);
         QTextStream(stdout) << "Dessin exporté.\n" << texteVisible(QFileInfo(a["--sortie"]).absoluteFilePath()) << "\n";

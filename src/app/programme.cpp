@@ -3,7 +3,6 @@
 #include "commun.h"
 #include "calcul.h"
 #include "courbes.h"
-#include "notes.h"
 #include "sortie.h"
 #include "dimensionnement.h"
 #include "enregistrement.h"
@@ -70,12 +69,7 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
     courbes_ = new courbes::Courbes(f);
     sortie_ = std::make_unique<sortie::Sortie>(
         etat, f.services(),
-        sortie::Sortie::Liens{[this, &etat](int k) {
-                                  const bool amenee = animation_->ModifCote(k, false);
-                                  calculs::SetTextAllcot(etat);  // the markers and texts where it stands
-                                  calculs::RegenNotes(etat);
-                                  return amenee;
-                              },
+        sortie::Sortie::Liens{[this](int k) { return animation_->amenePourImage(k); },
                               [this] { return animation_->positionAtteinte(); },
                               [this](double v) { return animation_->remetValeur(v); },
                               [this] { return relations_.memorise(); }});

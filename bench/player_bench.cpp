@@ -62,14 +62,12 @@ void BM_PlayerFullTurn(benchmark::State& state)
     app::MessagesEnregistres messages;
     app::ChoisisseurEnregistre choisisseur;
     app::PlateformeEnregistree plateforme;
+    modele::Modele leModele(etat, messages);  // outlives the window bound to it
     app::Form1 form(etat, {messages, choisisseur, plateforme}, [&] { return host; }, "/tmp/");
-    auto anim = new animation::Animation(form);
+    auto anim = new animation::Animation(form, leModele);
     form.demarre();
     anim->choisitDansListe(form.ListCotpar->findText("Theta"));
-    for (auto [b, t] : {std::pair{form.ValIni, "0"}, {form.ValFin, "360"}, {form.ValNpos, "360"}}) {
-        b->setText(t);
-        anim->valideBoite(b);
-    }
+    anim->fixeVariation("0", "360", "360", modele::Saisie::ValeurFinale);
     form.Vitesse->setCurrentIndex(form.Vitesse->findData(0));  // "Au plus vite"
     if (form.Vitesse->currentText() != "Au plus vite") state.SkipWithError("no unpaced play");
     QApplication::processEvents();

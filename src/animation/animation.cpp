@@ -16,8 +16,13 @@
 
 namespace animation {
 
-Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat())
+Animation::Animation(app::Form1& form, modele::Modele& m) : QObject(&form), f_(form), m_(m), e_(m.etat)
 {
+    m_.entrainement.avantEcriture = [this](int k) {
+        if (montreEcriture_) montreTextes(k);
+    };
+    m_.entrainement.refusee = [this] { montreTextes(positionAtteinte()); };
+    m_.entrainement.positionEcrite = [this](int k) { emit positionEcrite(k); };
     f_.modules.litCotesParam = [this] { LitCotesParam(); };
     f_.modules.recupParam = [this] { RecupParam(); };
     f_.modules.majVariation = [this] { MajVariation(); };
@@ -29,9 +34,9 @@ Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat(
         SelByanot();
         f_.parqueFocus();
     });
-    connect(f_.Option1, &QRadioButton::clicked, this, [this] { indicateur(1); });
-    connect(f_.Option2, &QRadioButton::clicked, this, [this] { indicateur(2); });
-    connect(f_.Option3, &QRadioButton::clicked, this, [this] { indicateur(3); });
+    connect(f_.Option1, &QRadioButton::clicked, this, [this] { indicateur(modele::Genre::Angulaire); });
+    connect(f_.Option2, &QRadioButton::clicked, this, [this] { indicateur(modele::Genre::Lineaire); });
+    connect(f_.Option3, &QRadioButton::clicked, this, [this] { indicateur(modele::Genre::Autre); });
     connect(f_.Option4, &QRadioButton::clicked, this, [this] { modeIncrement(); });
     connect(f_.PhotoValin, &QToolButton::clicked, this, [this] { photoValin(); });
     connect(f_.PhotoValfin, &QToolButton::clicked, this, [this] { photoValfin(); });
@@ -56,7 +61,7 @@ Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat(
         suiviPrevu_ = true;
         QTimer::singleShot(0, this, [this] {
             suiviPrevu_ = false;
-            if (f_.Curs->value() != derniere_ || !f_.Curs->isSliderDown()) montrePosition(false);
+            if (f_.Curs->value() != positionAtteinte() || !f_.Curs->isSliderDown()) montrePosition(false);
         });
     });
     // The pace, remembered for the next time.
@@ -66,7 +71,13 @@ Animation::Animation(app::Form1& form) : QObject(&form), f_(form), e_(form.etat(
             [this] { settings::setVitesseLecteur(f_.Vitesse->currentData().toInt()); });
 }
 
-Animation::~Animation() { delete choix_; }
+Animation::~Animation()
+{
+    delete choix_;
+    m_.entrainement.avantEcriture = nullptr;
+    m_.entrainement.refusee = nullptr;
+    m_.entrainement.positionEcrite = nullptr;
+}
 
 bool Animation::eventFilter(QObject* o, QEvent* e)
 {

@@ -1,9 +1,11 @@
-// Dimension animation: the parameter catalogue, the choice of the driving dimension, its
-// variation and memory in the drawing, the drive of one position, and the player. Works
-// on the tool window's controls and the program-wide state.
+// Dimension animation in the tool window: the parameter catalogue, the choice of the
+// driving dimension, its variation and memory in the drawing, the drive of one position, and
+// the player. The window's controls bound to the run model, which holds the variation and
+// drives the drawing.
 #pragma once
 
 #include "etat.h"
+#include "modele.h"
 
 #include <QObject>
 
@@ -24,7 +26,7 @@ class Animation : public QObject {
     Q_OBJECT
 public:
     // Wires itself into the window's commands and refresh.
-    explicit Animation(app::Form1& form);
+    Animation(app::Form1& form, modele::Modele& m);
     ~Animation() override;
 
     // Parameter dimension catalogue.
@@ -41,12 +43,20 @@ public:
     void changePilote(int index);
     void SelByanot();
     int InitSwpart();
-    void indicateur(int genre);  // 1 angular, 2 linear, 3 other
+    void indicateur(modele::Genre genre);  // the unit kind shown and kept
 
     // Variation and results file.
+    // The boxes read into the model, the variation worked out, and shown.
     void MajVariation();
+    // The variation as the model holds it shown in the boxes, the controls it enables
+    // enabled, and remembered in the drawing.
+    void montreVariation();
     void majSiChangee();  // MajVariation; the results dropped when a value changed
-    void resultatsSansVariation();  // no driving dimension: the tabs lit by the drawing's own results
+    void resultatsSansVariation();
+    // The whole variation set at once on the model (the command line's way, a test's): the
+    // results of another variation dropped, and shown as if typed.
+    void fixeVariation(const QString& ini, const QString& finOuIncrement, const QString& divisions,
+                       modele::Saisie saisie);  // no driving dimension: the tabs lit by the drawing's own results
     void valideBoite(QLineEdit* boite);
     // The driving speed typed: kept in the state and the drawing's properties, or the box
     // emptied with the reason when it is not a speed of the driving dimension's kind.
@@ -71,7 +81,7 @@ public:
     // The drawing brought back to a value of the driving dimension that is not one of the
     // table's (metres or radians): the value it had before a run, say.
     bool remetValeur(double systeme);
-    int positionAtteinte() const { return derniere_; }  // -1: none of the table's
+    int positionAtteinte() const { return m_.entrainement.position(); }  // -1: none of the table's
     // The sheet's box (metres: xmin, ymin, xmax, ymax) covered by what the drawing shows at
     // every position of the variation, the drawing left where it was; empty when there is
     // no variation.
@@ -96,12 +106,8 @@ public:
     // The command line keeps the drawing's results file until a run replaces it.
     bool conserveResultats = false;
 
-    // Relations and recording, filled by their modules.
-    std::function<void()> PropageRSG, PasseRSG;
-    // The rolling relations' wheels as they stand: what puts them back.
-    std::function<std::function<void()>()> memoriseRSG;
+    // Filled by the relations and recording modules.
     std::function<void()> debutSerie;  // a play or a shown position begins
-    std::function<void(int passes, int depuis)> attendModule;
     std::function<void()> EnregImage;
     bool calculPossible = false;  // the calculation run is wired: a complete set enables it
 
@@ -112,21 +118,19 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;  // boxes validated when left
 
 private:
-    enum Ecriture { Ecrite, Refusee, Inexistante };
-    Ecriture ecritValeur(double systeme);  // by the means the host version offers
-    bool aligneRelations();                // the rolling relations brought into line
-    bool amene(double systeme);            // both, quietly; false when refused
+    void litBoites();  // the variation's boxes and input mode into the model
     void joue(bool avant);
     void finNormale();
     void finArret();
 
     app::Form1& f_;
+    modele::Modele& m_;
     app::Etat& e_;
     ChoixCoteParam* choix_ = nullptr;
     bool catalogueCharge_ = false;
     bool enLecture_ = false;
     bool enAvant_ = false;  // the play in progress goes forward
-    int derniere_ = -1;  // last position the drive reached; -1: none of the table yet
+    bool montreEcriture_ = false;  // the position driven now shows its value first
     bool suiviPrevu_ = false;  // a slider move waits to be shown
 };
 

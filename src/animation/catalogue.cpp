@@ -34,35 +34,9 @@ void Animation::LitCotesParam()
 {
     f_.ListCotpar->clear();
     if (f_.ConnecteSW() != 0 || e_.swDessin->GetType() != 3) return;
-    app::ActiveFeuille(e_);
-    const QString uniteLongueur = app::TexteUniteLongueur(e_.swDessin->GetUnits().at(0));
-    const QString uniteAngle = app::TexteUniteAngle(e_.swDessin->GetAngularUnits().at(0));
     catalogueCharge_ = false;
-    e_.swDessin->ForceRebuild3(false);
-    e_.CotesAffichees.clear();
-    e_.CotesParam.clear();
-    auto feuille = e_.swDessin->GetFirstView();
-    for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext()) {
-        e_.CotesAffichees.push_back(d);
-        auto dim = d->GetDimension();
-        if (!dim || dim->DrivenState() != 1) continue;
-        auto annotation = d->GetAnnotation();
-        if (!annotation || app::CalqueAnnotation(e_, *annotation) != "Cotes_param") continue;
-        app::FicheCote f;
-        f.nom = dim->Name();
-        f.pilotee = true;
-        f.geometrie = false;
-        f.description = e_.swDessin->CustomInfo("CVAR-" + f.nom);
-        f.nomComplet = dim->FullName();
-        f.indexAffichage = int(e_.CotesAffichees.size());
-        f.genre = app::TexteGenre(*d);
-        f.unite = d->GetType() == 3 ? uniteAngle : uniteLongueur;
-        f.valeur = dim->Value();
-        auto format = d->GetTextFormat();
-        f.police = format ? format->TypeFaceName() : QString();
-        e_.CotesParam.push_back(f);
-        f_.ListCotpar->addItem(f.nom);
-    }
+    modele::litCatalogue(e_);
+    for (const app::FicheCote& f : e_.CotesParam) f_.ListCotpar->addItem(f.nom);
     if (!e_.CotesParam.empty()) f_.ListCotpar->setCurrentIndex(0);
     catalogueCharge_ = true;
 }
@@ -86,10 +60,8 @@ void Animation::ouvreChoix()
 
 void Animation::choisitFiche(int index)
 {
-    if (index < 0 || index >= int(e_.CotesParam.size())) return;
-    const int i = e_.CotesParam[index].indexAffichage - 1;
-    if (i < 0 || i >= int(e_.CotesAffichees.size())) return;
-    if (auto a = e_.CotesAffichees[i]->GetAnnotation()) a->Select3(false, 0);
+    if (auto affichee = modele::afficheeDe(e_, index))
+        if (auto a = affichee->GetAnnotation()) a->Select3(false, 0);
     SelByanot();
 }
 
@@ -109,7 +81,7 @@ void Animation::changePilote(int index)
     // Another driving dimension: no position of its table shown yet, and the results of
     // the previous one are no more. Picked where there was none (a drawing whose variation
     // was not remembered), the results beside it are judged by the variation typed.
-    derniere_ = -1;
+    m_.entrainement.placeA(-1);
     if (avant.isEmpty()) return;
     DelFitempo();
     e_.ResultatsEnMemoire = false;
@@ -151,61 +123,39 @@ void Animation::SelByanot()
         return;
     }
     auto D = std::dynamic_pointer_cast<host::Dimension>(selection->GetSelectedObject(1));
-    auto refuse = [&] {
-        messages.affiche("La cote sélectionnée n'est pas une cote paramètre.", app::Icone::Critique, "Attention");
-    };
-    if (!D || D->DrivenState() != 1) return refuse();
     host::Ptr<host::DisplayDimension> affichee;
     auto feuille = e_.swDessin->GetFirstView();
-    for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext())
+    for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d && D; d = d->GetNext())
         if (auto dim = d->GetDimension(); dim && dim->FullName() == D->FullName()) affichee = d;
-    auto annotation = affichee ? affichee->GetAnnotation() : nullptr;
-    if (!annotation || app::CalqueAnnotation(e_, *annotation) != "Cotes_param") return refuse();
-
-    e_.CotePilote = D;
+    if (!modele::choisitCote(m_.variation, D, affichee)) {
+        messages.affiche("La cote sélectionnée n'est pas une cote paramètre.", app::Icone::Critique, "Attention");
+        return;
+    }
     auto format = affichee->GetTextFormat();
     const QString police = format ? format->TypeFaceName() : QString();
     f_.Nom->setText(D->FullName());
     QFont font(police);
     font.setPointSize(police == "QorFontGrec" ? 9 : 8);
     f_.Nomcourt->setFont(font);
-    f_.Nomcourt->setText(D->Name());
+    f_.Nomcourt->setText(e_.NomCourtPilote);
     f_.Nomcourt->setToolTip(app::textePlat(f_.Nom->text()));
-    e_.NomCourtPilote = f_.Nomcourt->text();
     f_.ValSel->setText(app::texteNombre(D->Value()));
-    f_.ValIni->clear();
-
-    // Kind, from the ratio of the document value to the system value.
-    double systeme = D->SystemValue(), valeur = D->Value();
-    if (systeme == 0) {
-        // Writing 1 into the dimension would move the mechanism: the ratio comes from the
-        // document's units instead.
-        systeme = 1;
-        const bool angle = affichee->GetType() == 3;
-        static const double longueurs[] = {1000, 100, 1, 1 / 0.0254, 1 / 0.3048};
-        const int code = angle ? e_.swDessin->GetAngularUnits().at(0) : e_.swDessin->GetUnits().at(0);
-        valeur = angle ? (code == 3 ? 1 : 180 / 3.14159265358979) : (code >= 0 && code <= 4 ? longueurs[code] : 0);
-    }
-    const double ratio = valeur / systeme;
-    if (std::trunc(ratio) == 57) indicateur(1);
-    else if (std::abs(ratio - 1000) < 1e-9 * 1000) indicateur(2);
-    else if (std::abs(ratio - 1) < 1e-12) indicateur(3);
+    indicateur(m_.variation.genre);
     f_.LecSeule->setChecked(D->ReadOnly());
     f_.Pilotee->setChecked(D->DrivenState() == 1);
-    f_.ValNpos->setText("10");
-    f_.ValFin->clear();
-    f_.ValIncr->clear();
-    MajVariation();
+    montreVariation();
     f_.PhotoValin->setEnabled(true);
     f_.PhotoValfin->setEnabled(true);
 }
 
-void Animation::indicateur(int genre)
+void Animation::indicateur(modele::Genre genre)
 {
+    m_.variation.genre = genre;
     QRadioButton* options[] = {f_.Option1, f_.Option2, f_.Option3};
-    options[genre - 1]->setChecked(true);
+    const int i = int(genre) - 1;
+    options[i]->setChecked(true);
     static const char* legendes[] = {"( ° )", "(mm)", ""};
-    for (QLabel* u : f_.Unite) u->setText(legendes[genre - 1]);
+    for (QLabel* u : f_.Unite) u->setText(legendes[i]);
     montreReel(e_.CotePilote ? e_.CotePilote->Value() : 0);
 }
 

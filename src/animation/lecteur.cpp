@@ -37,13 +37,7 @@ bool Animation::pasAPas(int i, bool montre)
     return true;
 }
 
-bool Animation::amenePourImage(int k)
-{
-    const bool amenee = ModifCote(k, false);
-    calculs::SetTextAllcot(e_);
-    calculs::RegenNotes(e_);
-    return amenee;
-}
+bool Animation::amenePourImage(int k) { return m_.amenePourImage(k); }
 
 void Animation::montrePosition(bool avant)
 {
@@ -52,7 +46,7 @@ void Animation::montrePosition(bool avant)
     if (!ModifCote(f_.Curs->value())) {
         // The slider goes back to the position the drawing shows.
         const QSignalBlocker bloque(f_.Curs);
-        f_.Curs->setValue(std::max(0, derniere_));
+        f_.Curs->setValue(std::max(0, positionAtteinte()));
     }
     calculs::SetTextAllcot(e_);
     calculs::RegenNotes(e_);
@@ -63,7 +57,7 @@ void Animation::montrePosition(bool avant)
 void Animation::finNormale()
 {
     f_.Curs->setUpdatesEnabled(true);
-    montreTextes(derniere_);
+    montreTextes(positionAtteinte());
     calculs::SetTextAllcot(e_);
     calculs::RegenNotes(e_);
     if (EnregImage) EnregImage();
@@ -75,7 +69,7 @@ void Animation::finNormale()
 void Animation::finArret()
 {
     f_.Curs->setUpdatesEnabled(true);
-    montreTextes(derniere_);
+    montreTextes(positionAtteinte());
     f_.touche("Stop")->setChecked(false);
     f_.touche("Joue")->setChecked(false);
     calculs::SetTextAllcot(e_);

@@ -26,13 +26,6 @@ namespace animation {
 
 namespace {
 
-QString ecrit(double v)
-{
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(v, 'g', 15);
-}
-
 // A box emptied for a value it cannot take says why, in its grey text and its tooltip.
 void refuse(QLineEdit* boite, const QString& pourquoi)
 {
@@ -41,65 +34,45 @@ void refuse(QLineEdit* boite, const QString& pourquoi)
     boite->setToolTip(app::textePlat(pourquoi));
 }
 
-// Reads a box into a member; a text that does not convert empties the box.
-void lit(QLineEdit* boite, double& membre)
+// A value of the variation shown in its box: the text (a value worked out shows its first
+// digits), why the last one was refused, the whole value in the tooltip.
+void montre(const modele::Champ& c, QLineEdit* boite)
 {
-    if (boite->text().isEmpty()) return;
-    bool ok = false;
-    const QString texte = boite->text();
-    const double v = QLocale().toDouble(texte, &ok);
-    if (ok && std::isfinite(v)) {
-        membre = v;
-        boite->setPlaceholderText(QString());
-        boite->setToolTip(app::textePlat(texte));  // the whole value, when the box is too narrow for it
-    } else {
-        refuse(boite, "« " + texte + " » n'est pas un nombre");
+    if (boite->text() != c.texte) {
+        boite->setText(c.texte);
+        boite->setCursorPosition(0);
     }
+    boite->setPlaceholderText(c.refus);
+    boite->setToolTip(c.infobulle);
 }
 
 } // namespace
 
+void Animation::litBoites()
+{
+    modele::Variation& v = m_.variation;
+    v.ini.texte = f_.ValIni->text();
+    v.fin.texte = f_.ValFin->text();
+    v.increment.texte = f_.ValIncr->text();
+    v.divisions.texte = f_.ValNpos->text();
+    v.saisie = f_.Option4->isChecked() ? modele::Saisie::Increment : modele::Saisie::ValeurFinale;
+}
+
 void Animation::MajVariation()
 {
-    lit(f_.ValIni, e_.ValeurIni);
-    lit(f_.ValIncr, e_.Increment);
-    lit(f_.ValFin, e_.ValeurFin);
-    if (!f_.ValNpos->text().isEmpty()) {
-        bool ok = false;
-        const double v = QLocale().toDouble(f_.ValNpos->text(), &ok);
-        const double n = ok ? std::nearbyint(v) : 0;  // halves to even
-        if (ok && n >= 1 && n <= 32767) {
-            e_.NbPos = int(n);
-            f_.ValNpos->setPlaceholderText(QString());
-            f_.ValNpos->setToolTip(QString());
-        } else {
-            refuse(f_.ValNpos, "« " + f_.ValNpos->text() + " » : un nombre entier de divisions de 1 à 32767");
-        }
-    }
-    if (e_.NbPos <= 0 && !f_.ValNpos->text().isEmpty()) refuse(f_.ValNpos, "un nombre entier de divisions de 1 à 32767");
+    litBoites();
+    m_.variation.evalue();
+    montreVariation();
+}
 
-    bool complet = !f_.ValIni->text().isEmpty() && !f_.ValNpos->text().isEmpty();
-    if (f_.Option4->isChecked()) {
-        if (f_.ValIncr->text().isEmpty()) {
-            f_.ValFin->clear();
-            complet = false;
-        } else if (complet) {
-            e_.ValeurFin = e_.ValeurIni + e_.Increment * e_.NbPos;
-            f_.ValFin->setText(ecrit(e_.ValeurFin));
-            f_.ValFin->setCursorPosition(0);  // a long number shows its first digits
-        }
-    } else {
-        if (f_.ValFin->text().isEmpty()) {
-            f_.ValIncr->clear();
-            complet = false;
-        } else if (complet) {
-            e_.Increment = (e_.ValeurFin - e_.ValeurIni) / e_.NbPos;
-            f_.ValIncr->setText(ecrit(e_.Increment));
-            f_.ValIncr->setCursorPosition(0);
-        }
-    }
-    // Without a driving dimension nothing may move: the set counts as incomplete.
-    if (!complet || !e_.CotePilote) {
+void Animation::montreVariation()
+{
+    const modele::Variation& v = m_.variation;
+    montre(v.ini, f_.ValIni);
+    montre(v.fin, f_.ValFin);
+    montre(v.increment, f_.ValIncr);
+    montre(v.divisions, f_.ValNpos);
+    if (!v.complete()) {
         f_.variationIncomplete();
         if (!e_.CotePilote) resultatsSansVariation();
         return;
@@ -108,14 +81,14 @@ void Animation::MajVariation()
     f_.Curs->setEnabled(true);
     // The slider, the counter and the value show where the drawing stands: the position
     // last shown, or none of this table's.
-    if (derniere_ > e_.NbPos) derniere_ = -1;
+    if (positionAtteinte() > e_.NbPos) m_.entrainement.placeA(-1);
     {
         const QSignalBlocker bloque(f_.Curs);
         f_.Curs->setMinimum(0);
         f_.Curs->setMaximum(e_.NbPos);
-        f_.Curs->setValue(std::max(0, derniere_));
+        f_.Curs->setValue(std::max(0, positionAtteinte()));
     }
-    montreTextes(derniere_);
+    montreTextes(positionAtteinte());
     f_.Text2->show();
     f_.LanceCalculs->setEnabled(calculPossible);
     f_.MenuPos->setEnabled(true);
@@ -154,8 +127,26 @@ void Animation::majSiChangee()
     if (avant == std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos)) return;
     DelFitempo();
     e_.ResultatsEnMemoire = false;
-    derniere_ = -1;  // the drawing stands at none of the new table's positions
+    m_.entrainement.placeA(-1);  // the drawing stands at none of the new table's positions
     MajVariation();
+}
+
+void Animation::fixeVariation(const QString& ini, const QString& finOuIncrement, const QString& divisions,
+                              modele::Saisie saisie)
+{
+    const bool increment = saisie == modele::Saisie::Increment;
+    f_.Option4->setChecked(increment);
+    f_.Option5->setChecked(!increment);
+    if (increment) modeIncrement();
+    else f_.modeValeurFinale();
+    const auto avant = std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos);
+    m_.variation.fixe(ini, finOuIncrement, divisions, saisie);
+    if (avant != std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos)) {
+        DelFitempo();
+        e_.ResultatsEnMemoire = false;
+        m_.entrainement.placeA(-1);
+    }
+    montreVariation();
 }
 
 void Animation::valideBoite(QLineEdit* boite)
@@ -201,13 +192,7 @@ void Animation::photoValfin()
     f_.parqueFocus();
 }
 
-int Animation::CheminFichierCalculs()
-{
-    const QString chemin = e_.swDessin ? e_.swDessin->GetPathName() : QString();
-    if (chemin.isEmpty()) return 1;
-    e_.FichierCalculs = app::cheminResultats(chemin);
-    return 0;
-}
+int Animation::CheminFichierCalculs() { return modele::cheminFichierCalculs(e_) ? 0 : 1; }
 
 bool Animation::ValidFitempo() { return CheminFichierCalculs() == 0 && QFile::exists(e_.FichierCalculs); }
 
@@ -224,7 +209,7 @@ void Animation::valideVitesse()
         const double schema = calculs::echelle(e_, "ECHSF", "ECHSR");
         double parSeconde = 0;
         QString pourquoi;
-        if (calculs::litVitesse(texte, f_.Option1->isChecked(), schema > 0 ? schema : 1, parSeconde, &pourquoi))
+        if (calculs::litVitesse(texte, m_.variation.genre == modele::Genre::Angulaire, schema > 0 ? schema : 1, parSeconde, &pourquoi))
             f_.VitPilote->setPlaceholderText("aucune");
         else
             refuse(f_.VitPilote, pourquoi);
@@ -245,7 +230,7 @@ void Animation::RecupParam()
         if (f_.ListCotpar->itemText(i) != nom) continue;
         f_.ListCotpar->setCurrentIndex(i);
         // The remembered dimension again: the results beside the drawing may still be its.
-        derniere_ = -1;
+        m_.entrainement.placeA(-1);
         if (catalogueCharge_) choisitFiche(i);
         f_.ValIni->setText(app::ConvDecimal(e_.swDessin->CustomInfo("CINEVIN")));
         f_.ValFin->setText(app::ConvDecimal(e_.swDessin->CustomInfo("CINEVFI")));

@@ -1,6 +1,4 @@
 #include "ligne_commande.h"
-#include "animation.h"
-#include "calcul.h"
 #include "capture.h"
 #include "cinematique.h"
 #include "commun.h"
@@ -11,25 +9,21 @@
 #include "courbes.h"
 #include "csv.h"
 #include "film.h"
+#include "modele.h"
 #include "moteur_courbes.h"
-#include "programme.h"
+#include "notes.h"
 #include "trajectoire.h"
 #include "vues_calques.h"
 #include "settings_store.h"
 #include "sortie.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMap>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QToolButton>
 
 #include <cerrno>
 #include <csignal>
@@ -156,17 +150,15 @@ int analyse(const Mot& mot, const QStringList& args, Arguments& out)
     return 0;
 }
 
-// The drawing opened, its dimension picked and its variation set, as the tool window
-// would have them; the program's modules with it.
+// The drawing opened, its dimension picked and its variation set, on the run model alone:
+// no window is built.
 struct Session {
     std::shared_ptr<drawing::DrawingHost> host = drawing::DrawingHost::create();
     Etat etat;
     MessagesConsole messages;
-    ChoisisseurEnregistre choisisseur;
-    PlateformeEnregistree plateforme;
-    std::unique_ptr<Programme> programme;
+    modele::Modele modele{etat, messages};
 
-    // The drawing opened and the program started on it: 0, or 1 refused (told).
+    // The drawing opened and read as a run needs it: 0, or 1 refused (told).
     int ouvre(const Arguments& a)
     {
         QString raison;
@@ -175,53 +167,42 @@ struct Session {
             return erreur("Le dessin « " + a.dessin + " » a des relations contradictoires ou répétées : " +
                               problemes.join(" ; ") + ".",
                           1);
-        programme = std::make_unique<Programme>(etat, Services{messages, choisisseur, plateforme},
-                                                [this] { return host; },
-                                                settings::cheminProduit(settings::SettingsStore()));
-        programme->form().demarre(false);
-        if (auto doc = host->ActiveDoc(); doc && doc->GetType() != 3)
+        etat.CheminPlandrix = settings::cheminProduit(settings::SettingsStore());
+        switch (modele.ouvre(host)) {
+        case modele::Acceptation::Accepte: return 0;
+        case modele::Acceptation::PasUnDessin:
             return erreur("« " + a.dessin + " » n'est pas un dessin mais " +
-                              (doc->GetType() == 1 ? "une pièce" : "un assemblage") +
+                              (etat.swDessin->GetType() == 1 ? "une pièce" : "un assemblage") +
                               " : seuls les dessins de mécanisme s'animent.",
                           1);
-        if (!etat.swCalques || !programme->form().ValIni->isEnabled())
-            return erreur("« " + a.dessin + " » n'est pas un dessin de mécanisme préparé (propriété ECHSF absente).", 1);
-        return 0;
+        case modele::Acceptation::SansDessin:
+        case modele::Acceptation::NonPrepare: break;
+        }
+        return erreur("« " + a.dessin + " » n'est pas un dessin de mécanisme préparé (propriété ECHSF absente).", 1);
     }
 
-    // Opened, its dimension picked and its variation typed: 0, or 1 refused (told).
+    // The parameter dimension `nom` made the driving one: 0, or 1 told.
+    int choisit(const QString& nom, const QString& absente)
+    {
+        if (modele.choisit(nom)) return 0;
+        QStringList noms;
+        for (const FicheCote& f : etat.CotesParam) noms << f.nom;
+        if (!absente.isEmpty()) return erreur(absente, 1);
+        return erreur("La cote « " + nom + " » n'est pas une cote paramètre du dessin" +
+                          (noms.isEmpty() ? QString(", qui n'en a aucune.") : " (cotes paramètres : " + noms.join(", ") + ")."),
+                      1);
+    }
+
+    // Opened, its dimension picked and its variation set: 0, or 1 refused (told).
     int prepare(const Arguments& a)
     {
         if (const int r = ouvre(a)) return r;
-        Form1& f = programme->form();
-        const int i = f.ListCotpar->findText(a["--cote"]);
-        if (i < 0) {
-            QStringList noms;
-            for (int k = 0; k < f.ListCotpar->count(); ++k) noms << f.ListCotpar->itemText(k);
-            return erreur("La cote « " + a["--cote"] + " » n'est pas une cote paramètre du dessin" +
-                              (noms.isEmpty() ? QString(", qui n'en a aucune.")
-                                              : " (cotes paramètres : " + noms.join(", ") + ")."),
-                          1);
-        }
-        auto& anim = programme->animation();
-        anim.conserveResultats = true;  // a failed command leaves the drawing's results file
-        anim.choisitDansListe(i);
-        if (f.Nom->text().isEmpty()) return 1;
-        if (a.a("--incr")) {
-            f.Option4->setChecked(true);
-            anim.modeIncrement();
-        }
-        auto tape = [&](QLineEdit* b, const QString& v) {
-            b->setText(ConvDecimal(v));
-            anim.valideBoite(b);
-        };
-        tape(f.ValIni, a["--ini"]);
-        if (a.a("--incr")) tape(f.ValIncr, a["--incr"]);
-        else tape(f.ValFin, a["--fin"]);
-        tape(f.ValNpos, a["--div"]);
-        if (!f.LanceCalculs->isEnabled())
+        if (const int r = choisit(a["--cote"], {})) return r;
+        const bool increment = a.a("--incr");
+        if (!modele.variation.fixe(a["--ini"], increment ? a["--incr"] : a["--fin"], a["--div"],
+                                   increment ? modele::Saisie::Increment : modele::Saisie::ValeurFinale))
             return erreur("Paramètres de variation incomplets ou invalides (valeurs « " + a["--ini"] + " », « " +
-                              (a.a("--incr") ? a["--incr"] : a["--fin"]) + " », divisions « " + a["--div"] + " »).",
+                              (increment ? a["--incr"] : a["--fin"]) + " », divisions « " + a["--div"] + " »).",
                           1);
         return 0;
     }
@@ -430,21 +411,16 @@ int resultatsEtCinematique(Session& s, const Arguments& a)
         Etat lu;  // which dimension drove the run
         if (const int r = litResultats(a.dessin, lu)) return r;
         if (const int r = s.ouvre(a)) return r;
-        Form1& f = s.programme->form();
-        const int i = f.ListCotpar->findText(lu.NomCourtPilote);
-        if (i < 0)
-            return erreur("La cote pilote « " + lu.NomCourtPilote + " » du fichier de résultats n'est plus une cote "
-                                                                     "paramètre du dessin : relancez le calcul.",
-                          1);
-        auto& anim = s.programme->animation();
-        anim.conserveResultats = true;
-        anim.choisitDansListe(i);
+        if (const int r = s.choisit(lu.NomCourtPilote, "La cote pilote « " + lu.NomCourtPilote +
+                                                           " » du fichier de résultats n'est plus une cote paramètre "
+                                                           "du dessin : relancez le calcul."))
+            return r;
     }
     if (const int r = litResultats(a.dessin, s.etat)) return r;
     QString pourquoi;
-    auto& anim = s.programme->animation();
-    if (!calculs::cinematiqueDesResultats(s.etat, a["--vitesse"], [&anim](double v) { return anim.remetValeur(v); },
-                                          &pourquoi))
+    auto& entrainement = s.modele.entrainement;
+    if (!calculs::cinematiqueDesResultats(s.etat, a["--vitesse"],
+                                          [&entrainement](double v) { return entrainement.remetValeur(v); }, &pourquoi))
         return erreur(pourquoi, 1);
     return 0;
 }
@@ -549,8 +525,7 @@ int commandeCalcul(const QStringList& args)
     if (const int r = analyse(kCalcul, args, a)) return r < 0 ? 0 : r;
     Session s;
     if (const int r = s.prepare(a)) return r;
-    s.programme->form().LanceCalculs->setChecked(true);
-    if (!s.programme->calcul().lance()) return 1;
+    if (s.modele.course.lance() != modele::Issue::Terminee) return 1;
     QTextStream(stdout) << texteVisible(s.etat.FichierCalculs) << "\n";
     return 0;
 }
@@ -615,11 +590,18 @@ int commandeFilm(const QStringList& args)
     e.CheminPlandrix = images.path() + "/";
     QString pourquoi;
     if (!recording::demarreEnregistrement(e, largeur, hauteur, &pourquoi)) return erreur(pourquoi, 1);
-    auto& anim = s.programme->animation();
-    if (cadrage != "feuille") anim.cadreMecanisme();  // nothing shown: the whole sheet
+    if (cadrage != "feuille") {  // nothing shown: the whole sheet
+        const std::vector<double> boite = s.modele.entrainement.boiteMouvement();
+        if (!boite.empty()) e.swDessin->ZoomToBox(boite);
+    }
+    // Each position driven, its markers following, and its frame taken.
     for (int k = 0; k <= e.NbPos; ++k) {
         if (const int r = interrompu()) return r;
-        if (!anim.pasAPas(k)) return 1;  // the drive named the position
+        if (!s.modele.entrainement.amene(k)) return 1;  // the drive named the position
+        calculs::RegenNotesTempo(e, true);
+        recording::EnregImage(e, [&s](const QString& texte) {
+            static_cast<Messages&>(s.messages).affiche(texte, Icone::Exclamation, "Enregistrement interrompu");
+        });
     }
     if (e.CaptureArretee) return 1;
     p.images = recording::imagesEnregistrees(e);
@@ -705,7 +687,7 @@ int commandeExport(const QStringList& args)
     if (!doc || doc->GetType() != 3)
         return erreur("« " + a.dessin + " » n'est pas un dessin : seule la feuille d'un dessin s'exporte.", 1);
     if (taille.isEmpty()) taille = sortie::pixelsParDefaut(doc->SheetSize());
-    auto amene = [&s](int k) { return s.programme->animation().amenePourImage(k); };
+    auto amene = [&s](int k) { return s.modele.amenePourImage(k); };
     if (ext == "dxf") {
         if (!drawing::exportDxf(*s.host->internal(doc), a["--sortie"], &pourquoi)) return erreur(pourquoi, 1);
         QTextStream(stdout) << "Dessin exporté.\n" << texteVisible(QFileInfo(a["--sortie"]).absoluteFilePath()) << "\n";

@@ -21,42 +21,20 @@
 namespace app {
 
 Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, QString cheminProduit)
-    : form_(std::make_unique<Form1>(etat, services, std::move(connexion), std::move(cheminProduit))),
-      animation_(new animation::Animation(*form_)), relations_(etat)
+    : modele_(std::make_unique<modele::Modele>(etat, services.messages)),
+      form_(std::make_unique<Form1>(etat, services, std::move(connexion), std::move(cheminProduit))),
+      animation_(new animation::Animation(*form_, *modele_))
 {
     Form1& f = *form_;
-    f.modules.litCotesRSG = [this] { relations_.LitCotesRSG(); };
-    f.modules.litRelationsRSG = [this, &f] {
-        relations_.LitRelationsRSG();
-        if (!relations_.ignorees().isEmpty())
-            f.services().messages.affiche("Relations de roulement sans glissement ignorées (dimensions "
-                                          "incomplètes ou rayon nul) : n° " +
-                                              relations_.ignorees().join(", ") + ".",
-                                          Icone::Exclamation, "Attention");
+    f.modules.litCotesRSG = [this] { modele_->relations.LitCotesRSG(); };
+    f.modules.litRelationsRSG = [this] {
+        modele_->relations.LitRelationsRSG();
+        modele_->signaleIgnorees();
     };
     f.modules.processusRSGActif = [] { return relations::ProcessusRSGActif(); };
-    relations_.refusee = [&f](int numero, const QString& cote, double valeur) {
-        f.services().messages.affiche(
-            QString("La relation de roulement sans glissement n° %1 ne peut pas suivre : la valeur %2 de sa "
-                    "cote « %3 » ne peut pas être atteinte par le mécanisme.")
-                .arg(numero)
-                .arg(app::texteNombre(valeur), cote),
-            Icone::Exclamation, "Attention");
-    };
-    animation_->debutSerie = [this] { relations_.nouvelleSerie(); };
-    animation_->PropageRSG = [this] { relations_.PropageRSG(); };
-    animation_->PasseRSG = [this] { relations_.PasseRSG(); };
-    animation_->memoriseRSG = [this] { return relations_.memorise(); };
-    animation_->attendModule = [&etat](int passes, int depuis) { relations::AttendModule(etat, passes, depuis); };
-    calcul_ = std::make_unique<calculs::Calcul>(
-        f, calculs::Branchements{[this] { return animation_->CheminFichierCalculs(); },
-                                 [this](int k) { return animation_->ModifCote(k, false); },
-                                 [] { return relations::ProcessusRSGActif(); },
-                                 [this](int k) { animation_->montreTextes(k); },
-                                 [this] { relations_.nouvelleSerie(); },
-                                 [this] { return animation_->positionAtteinte(); },
-                                 [this](double v) { return animation_->remetValeur(v); },
-                                 [this] { return relations_.memorise(); }});
+    animation_->debutSerie = [this] { modele_->relations.nouvelleSerie(); };
+    calcul_ = std::make_unique<calculs::Calcul>(f, modele_->variation, modele_->branchements());
+    calcul_->montre = [this](int k) { animation_->montreTextes(k); };
     animation_->calculPossible = true;
     // Framed on the whole motion, but not while a play or a run drives the drawing.
     f.modules.cadreMecanisme = [this] {
@@ -72,7 +50,7 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
         sortie::Sortie::Liens{[this](int k) { return animation_->amenePourImage(k); },
                               [this] { return animation_->positionAtteinte(); },
                               [this](double v) { return animation_->remetValeur(v); },
-                              [this] { return relations_.memorise(); }});
+                              [this] { return modele_->relations.memorise(); }});
     tracage_ = new tracing::Tracage(f);
     QObject::connect(animation_, &animation::Animation::positionEcrite, courbes_,
                      [this](int k) { courbes_->positionMontree(k); });
@@ -100,7 +78,7 @@ Programme::Programme(Etat& etat, Services services, Form1::Connexion connexion, 
         }
         const int avant = animation_->positionAtteinte();
         const double valeurAvant = etat.CotePilote->SystemValue();
-        const std::function<void()> retablit = relations_.memorise();
+        const std::function<void()> retablit = modele_->relations.memorise();
         f.occupe(true, true);
         const calculs::RapportConstruction r =
             calculs::verifieConstruction(etat, etat.NbPos, [this](int k) { return animation_->ModifCote(k, false); });

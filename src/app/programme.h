@@ -1,9 +1,9 @@
-// The program assembled: the tool window with every module wired into its commands and
-// refresh. Used by the program itself and by the tests of the whole.
+// The program assembled: the run model, and the tool window bound to it with every module
+// wired into its commands and refresh. Used by the program itself and by the tests of the whole.
 #pragma once
 
 #include "form1.h"
-#include "relations.h"
+#include "modele.h"
 
 #include <memory>
 
@@ -40,7 +40,8 @@ public:
     ~Programme();
     Form1& form() { return *form_; }
     animation::Animation& animation() { return *animation_; }
-    relations::Relations& relations() { return relations_; }
+    relations::Relations& relations() { return modele_->relations; }
+    modele::Modele& modele() { return *modele_; }
     calculs::Calcul& calcul() { return *calcul_; }
     recording::Enregistrement& enregistrement() { return *enregistrement_; }
     exportation::Sequences& sequences() { return *sequences_; }
@@ -50,9 +51,9 @@ public:
     sortie::Sortie& sortie() { return *sortie_; }
 
 private:
+    std::unique_ptr<modele::Modele> modele_;
     std::unique_ptr<Form1> form_;
     animation::Animation* animation_;  // owned by the window
-    relations::Relations relations_;
     std::unique_ptr<calculs::Calcul> calcul_;
     // Owned by the window.
     recording::Enregistrement* enregistrement_;

@@ -18,6 +18,16 @@ int majorOf(const QString& revision)
 
 } // namespace
 
+int Connecte(Etat& e, host::Ptr<host::Application> application)
+{
+    e.swApp = std::move(application);
+    if (!e.swApp) return 1;
+    e.swDessin = e.swApp->ActiveDoc();
+    if (!e.swDessin) return 2;
+    e.swVue = e.swDessin->ActiveView();
+    return e.swVue ? 0 : 2;
+}
+
 int VersionMajeure(Etat& e)
 {
     return e.swApp ? majorOf(e.swApp->RevisionNumber()) : 0;

@@ -5,6 +5,9 @@
 
 namespace app {
 
+// The host's application and its active drawing and view into the state. 0: a drawing with
+// a view; 1: no host; 2: no drawing (or no view).
+int Connecte(Etat& e, host::Ptr<host::Application> application);
 // The host's major version, from its revision text ("16.2.0" -> 16, "9.1" -> 9).
 int VersionMajeure(Etat& e);
 // Brings the drawing back to the editing of its sheet. Never fails.

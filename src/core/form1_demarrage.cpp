@@ -101,15 +101,7 @@ void Form1::demarre(bool montrer)
     Rafraichit();
 }
 
-int Form1::ConnecteSW()
-{
-    e_.swApp = connexion_ ? connexion_() : nullptr;
-    if (!e_.swApp) return 1;
-    e_.swDessin = e_.swApp->ActiveDoc();
-    if (!e_.swDessin) return 2;
-    e_.swVue = e_.swDessin->ActiveView();
-    return e_.swVue ? 0 : 2;
-}
+int Form1::ConnecteSW() { return Connecte(e_, connexion_ ? connexion_() : nullptr); }
 
 void Form1::Rafraichit()
 {

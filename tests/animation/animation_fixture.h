@@ -18,6 +18,7 @@
 inline QString animFixture(const char* name) { return QString(FIXTURES_DIR) + "/animation/fixtures/" + name; }
 
 struct AnimationFixture : Form1Fixture {
+    std::unique_ptr<modele::Modele> leModele;
     animation::Animation* anim = nullptr;
     std::vector<int> positions;  // every position the drive wrote
 
@@ -26,7 +27,8 @@ struct AnimationFixture : Form1Fixture {
         form = std::make_unique<app::Form1>(
             etat, app::Services{messages, choisisseur, plateforme},
             [this]() -> host::Ptr<host::Application> { return hoteAbsent ? nullptr : host; }, "/tmp/produit/");
-        anim = new animation::Animation(*form);
+        leModele = std::make_unique<modele::Modele>(etat, messages);
+        anim = new animation::Animation(*form, *leModele);
         QObject::connect(anim, &animation::Animation::positionEcrite, [this](int k) { positions.push_back(k); });
         form->demarre();
         return *form;
@@ -44,12 +46,12 @@ struct AnimationFixture : Form1Fixture {
         boite->setText(texte);
         anim->valideBoite(boite);
     }
+    // The whole variation set on the model, the window showing it.
     void variation(const QString& ini, const QString& fin, const QString& div)
     {
-        tape(form->ValIni, ini);
-        tape(form->ValFin, fin);
-        tape(form->ValNpos, div);
+        anim->fixeVariation(ini, fin, div, modele::Saisie::ValeurFinale);
     }
+    ~AnimationFixture() override { form.reset(); }  // the window goes before the model it binds to
     struct Locale {
         QLocale old;
         explicit Locale(QLocale::Language l, QLocale::Territory t) { QLocale::setDefault(QLocale(l, t)); }

@@ -93,7 +93,7 @@ TEST_F(Variation, ResultsFileBesideTheDrawingIsDeletedWhenTheVariationChanges)
     QFile f(etat.FichierCalculs);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    variation("0", "90", "9");  // each box left deletes the file
+    variation("0", "90", "9");  // another variation deletes the file
     EXPECT_FALSE(QFile::exists(etat.FichierCalculs));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();

@@ -24,15 +24,12 @@ struct ProgrammeFixture : HostFixture {
         prog->form().demarre();
         return *prog;
     }
-    // Picks a driving dimension and types its variation, as the user would.
+    // Picks a driving dimension in the window's list and sets its variation on the model.
     app::Form1& varie(const char* cote, const char* ini, const char* fin, const char* div)
     {
         auto& f = prog->form();
         prog->animation().choisitDansListe(f.ListCotpar->findText(cote));
-        for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, div}}) {
-            b->setText(t);
-            prog->animation().valideBoite(b);
-        }
+        prog->animation().fixeVariation(ini, fin, div, modele::Saisie::ValeurFinale);
         return f;
     }
 };

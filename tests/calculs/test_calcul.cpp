@@ -147,14 +147,15 @@ TEST_F(Calcul, ARunOwnsTheWindow)
 {
     auto& f = lance(copie(example("bielle-manivelle.drw")), "Theta", "0", "360", "12");
     int libres = 0, vues = 0;
-    calculs::Calcul suivi(f, {[this] { return prog->animation().CheminFichierCalculs(); },
+    calculs::Calcul suivi(f, prog->modele().variation,
+                          {[this] { return prog->animation().CheminFichierCalculs() == 0; },
                               [&](int k) {
                                   ++vues;
                                   libres += f.ValNpos->isEnabled() + f.touche("Joue")->isEnabled() + f.Curs->isEnabled() +
                                             f.ChoixCOtpil->isEnabled();
                                   return prog->animation().ModifCote(k, false);
                               },
-                              [] { return false; }, {}, {}, {}, {}, {}});
+                              [] { return false; }, {}, {}, {}, {}});
     f.LanceCalculs->setChecked(true);
     ASSERT_TRUE(suivi.lance());
     EXPECT_EQ(vues, 14);
@@ -275,7 +276,8 @@ TEST_F(Calcul, RefusedWithoutAResultsPathOrWithABadScale)
 {
     const QString dessin = copie(example("bielle-manivelle.drw"));
     lance(dessin, "Theta", "0", "90", "3");
-    calculs::Calcul sansChemin(prog->form(), {[] { return 1; }, [](int) { return true; }, [] { return false; }, {}, {}, {}, {}, {}});
+    calculs::Calcul sansChemin(prog->form(), prog->modele().variation,
+                               {[] { return false; }, [](int) { return true; }, [] { return false; }, {}, {}, {}, {}});
     prog->form().LanceCalculs->setChecked(true);
     EXPECT_FALSE(sansChemin.lance());
     ASSERT_FALSE(messages.vus.empty());

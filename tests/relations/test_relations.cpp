@@ -31,10 +31,7 @@ struct Relations : ProgrammeFixture {
         auto& f = prog->form();
         auto& a = prog->animation();
         a.choisitDansListe(f.ListCotpar->findText(cote));
-        for (auto [b, t] : {std::pair{f.ValIni, ini}, {f.ValFin, fin}, {f.ValNpos, QString::number(n)}}) {
-            b->setText(t);
-            a.valideBoite(b);
-        }
+        a.fixeVariation(ini, fin, QString::number(n), modele::Saisie::ValeurFinale);
         for (int k = tout ? 0 : n; k <= n; ++k)
             if (!a.ModifCote(k)) return false;
         return true;

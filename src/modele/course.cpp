@@ -47,6 +47,21 @@ Issue Course::abandon(const Suivi& s, const QString& message)
     return Issue::Abandonnee;
 }
 
+bool Course::prepareCinematique(const Suivi& s, calculs::Cinematique& cinematique, QString& pourquoi)
+{
+    const QString vitesse = (s.vitesse.isNull() ? e_.VitessePilote : s.vitesse).trimmed();
+    if (vitesse.isEmpty()) return false;
+    // A speed that does not suit the driving dimension (kept from another one): the run goes
+    // on without kinematics, and says so.
+    double parSeconde = 0;
+    if (!calculs::litVitesse(vitesse, v_.genre == Genre::Angulaire, calculs::litEchelles(e_).schema, parSeconde,
+                             &pourquoi))
+        return false;
+    if (!cinematique.prepare(e_, parSeconde, e_.Increment < 0 ? -1 : 1, &pourquoi)) return false;
+    e_.VitessePilote = vitesse;  // what the results were worked out at
+    return true;
+}
+
 Issue Course::lance(const Suivi& s)
 {
     // A run already going (a click during its pending events) is not started again.
@@ -96,18 +111,8 @@ Issue Course::deroule(const Suivi& s)
     if (!pret) return abandon(s, erreur);
     // Velocities and accelerations, at the driving speed the user gave.
     calculs::Cinematique cinematique;
-    bool avecCinematique = false;
     QString sansCinematique;
-    const QString vitesse = (s.vitesse.isNull() ? e_.VitessePilote : s.vitesse).trimmed();
-    if (!vitesse.isEmpty()) {
-        // A speed that does not suit the driving dimension (kept from another one): the run
-        // goes on without kinematics, and says so.
-        double parSeconde = 0;
-        if (calculs::litVitesse(vitesse, v_.genre == Genre::Angulaire, calculs::litEchelles(e_).schema, parSeconde,
-                                &sansCinematique))
-            avecCinematique = cinematique.prepare(e_, parSeconde, e_.Increment < 0 ? -1 : 1, &sansCinematique);
-        if (avecCinematique) e_.VitessePilote = vitesse;  // what the results were worked out at
-    }
+    bool avecCinematique = prepareCinematique(s, cinematique, sansCinematique);
     auto sansVitesses = [&] {
         avecCinematique = false;
         for (auto& p : e_.ReperesPoints) p.vx.clear(), p.vy.clear(), p.ax.clear(), p.ay.clear();

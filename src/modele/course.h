@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace calculs {
+class Cinematique;
+}
+
 namespace modele {
 
 // What the run drives and asks through: the drive and the rolling relations.
@@ -60,6 +64,9 @@ private:
     void termine(const Suivi& s, int position);
     Issue abandon(const Suivi& s, const QString& message);
     bool autreDessin() const;
+    // The kinematics at the driving speed the run was given; false, and why when there was
+    // one, when there is none.
+    bool prepareCinematique(const Suivi& s, calculs::Cinematique& cinematique, QString& pourquoi);
 
     Variation& v_;
     app::Etat& e_;

@@ -173,6 +173,17 @@ TEST_F(Export, TheCommandLineWordAndItsRefusals)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("Planche des positions enregistrée.")) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
+    // Nothing is selected on a sheet made from the command line: the driving dimension is
+    // drawn in its own colour, not in the selection's.
+    const QString svg = tmp.filePath("planche.svg");
+    r = lanceProgramme({"export", dessin, "--sortie", svg, "--positions", "4", "--cote", "Theta", "--ini", "0", "--fin",
+                        "360", "--div", "12"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile planche(svg);
+    ASSERT_TRUE(planche.open(QIODevice::ReadOnly));
+    const QByteArray contenu = planche.readAll();
+    EXPECT_TRUE(contenu.contains("#0000ff")) << "the dimensions' own colour";
+    EXPECT_FALSE(contenu.contains("#ff6600")) << "the selection's";
     for (const char* f : {"d.svg", "d.dxf"}) {
         r = lanceProgramme({"export", dessin, "--sortie", tmp.filePath(f)});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();

@@ -33,7 +33,7 @@ bool grecque(const QString& police)
 void Animation::LitCotesParam()
 {
     f_.ListCotpar->clear();
-    if (f_.ConnecteSW() != 0 || e_.swDessin->GetType() != 3) return;
+    if (f_.ConnecteSW() != 0 || e_.swDessin->GetType() != host::docDrawing) return;
     app::ActiveFeuille(e_);
     const QString uniteLongueur = app::TexteUniteLongueur(e_.swDessin->GetUnits().at(0));
     const QString uniteAngle = app::TexteUniteAngle(e_.swDessin->GetAngularUnits().at(0));
@@ -45,7 +45,7 @@ void Animation::LitCotesParam()
     for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext()) {
         e_.CotesAffichees.push_back(d);
         auto dim = d->GetDimension();
-        if (!dim || dim->DrivenState() != 1) continue;
+        if (!dim || dim->DrivenState() != host::stateDriven) continue;
         auto annotation = d->GetAnnotation();
         if (!annotation || app::CalqueAnnotation(e_, *annotation) != "Cotes_param") continue;
         app::FicheCote f;
@@ -56,7 +56,7 @@ void Animation::LitCotesParam()
         f.nomComplet = dim->FullName();
         f.indexAffichage = int(e_.CotesAffichees.size());
         f.genre = app::TexteGenre(*d);
-        f.unite = d->GetType() == 3 ? uniteAngle : uniteLongueur;
+        f.unite = d->GetType() == host::dimAngular ? uniteAngle : uniteLongueur;
         f.valeur = dim->Value();
         auto format = d->GetTextFormat();
         f.police = format ? format->TypeFaceName() : QString();
@@ -154,7 +154,7 @@ void Animation::SelByanot()
     auto refuse = [&] {
         messages.affiche("La cote sélectionnée n'est pas une cote paramètre.", app::Icone::Critique, "Attention");
     };
-    if (!D || D->DrivenState() != 1) return refuse();
+    if (!D || D->DrivenState() != host::stateDriven) return refuse();
     host::Ptr<host::DisplayDimension> affichee;
     auto feuille = e_.swDessin->GetFirstView();
     for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext())
@@ -181,17 +181,18 @@ void Animation::SelByanot()
         // Writing 1 into the dimension would move the mechanism: the ratio comes from the
         // document's units instead.
         systeme = 1;
-        const bool angle = affichee->GetType() == 3;
+        const bool angle = affichee->GetType() == host::dimAngular;
         static const double longueurs[] = {1000, 100, 1, 1 / 0.0254, 1 / 0.3048};
         const int code = angle ? e_.swDessin->GetAngularUnits().at(0) : e_.swDessin->GetUnits().at(0);
-        valeur = angle ? (code == 3 ? 1 : 180 / 3.14159265358979) : (code >= 0 && code <= 4 ? longueurs[code] : 0);
+        valeur = angle ? (code == host::unitRadian ? 1 : 180 / 3.14159265358979)
+                       : (code >= host::unitMillimetre && code <= host::unitFoot ? longueurs[code] : 0);
     }
     const double ratio = valeur / systeme;
     if (std::trunc(ratio) == 57) indicateur(1);
     else if (std::abs(ratio - 1000) < 1e-9 * 1000) indicateur(2);
     else if (std::abs(ratio - 1) < 1e-12) indicateur(3);
     f_.LecSeule->setChecked(D->ReadOnly());
-    f_.Pilotee->setChecked(D->DrivenState() == 1);
+    f_.Pilotee->setChecked(D->DrivenState() == host::stateDriven);
     f_.ValNpos->setText("10");
     f_.ValFin->clear();
     f_.ValIncr->clear();

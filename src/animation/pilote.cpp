@@ -80,7 +80,7 @@ Animation::Ecriture Animation::ecritValeur(double systeme)
     const int position = deuxChiffres ? 3 : 2;
     const int mineur = rev.size() > position ? QString(rev[position]).toInt() : 0;
     // Written as a driving dimension, handed back driven by the caller.
-    e_.CotePilote->SetDrivenState(2);
+    e_.CotePilote->SetDrivenState(host::stateDriving);
     if (majeur >= 15 && mineur >= 2)
         return e_.CotePilote->SetSystemValue3(systeme, 1, {}) == host::setValueOk ? Ecrite : Refusee;
     if (majeur >= 10) return e_.CotePilote->SetSystemValue2(systeme, 0) == host::setValueOk ? Ecrite : Refusee;
@@ -96,13 +96,13 @@ bool Animation::aligneRelations()
     // The rolling relations follow, here or through the external module.
     const int passes = e_.NbRelationsRSG + 1;
     if (!e_.ModuleRSGPresent) {
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         if (PropageRSG) PropageRSG();
         for (int i = 0; i < passes; ++i)
             if (PasseRSG) PasseRSG();
     } else {
         const int depuis = e_.swDessin->CustomInfo("RSGRUN").toInt();
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         if (e_.swDessin->CustomInfo("RSGACTIF") != "1") return true;
         if (attendModule) attendModule(passes, depuis);
     }
@@ -116,13 +116,13 @@ bool Animation::ModifCote(int k, bool montreTexte)
     const Ecriture ecrit = ecritValeur(GetCote(k));
     if (ecrit == Inexistante) {
         f_.services().messages.affiche("Cote inexistante.", app::Icone::Critique, "Erreur ");
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         montreTextes(derniere_);
         return false;
     }
     if (ecrit == Refusee) {
         // The mechanism cannot reach that value: the drawing stays where it was.
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         montreTextes(derniere_);
         f_.services().messages.affiche(
             QString("La position %1 (valeur %2) ne peut pas être atteinte par le mécanisme.")
@@ -141,7 +141,7 @@ bool Animation::ModifCote(int k, bool montreTexte)
 bool Animation::amene(double systeme)
 {
     if (ecritValeur(systeme) != Ecrite) {
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         return false;
     }
     return aligneRelations();

@@ -179,9 +179,9 @@ struct Session {
                                                 [this] { return host; },
                                                 settings::cheminProduit(settings::SettingsStore()));
         programme->form().demarre(false);
-        if (auto doc = host->ActiveDoc(); doc && doc->GetType() != 3)
+        if (auto doc = host->ActiveDoc(); doc && doc->GetType() != host::docDrawing)
             return erreur("« " + a.dessin + " » n'est pas un dessin mais " +
-                              (doc->GetType() == 1 ? "une pièce" : "un assemblage") +
+                              (doc->GetType() == host::docPart ? "une pièce" : "un assemblage") +
                               " : seuls les dessins de mécanisme s'animent.",
                           1);
         if (!etat.swCalques || !programme->form().ValIni->isEnabled())
@@ -702,7 +702,7 @@ int commandeExport(const QStringList& args)
         return erreur(pourquoi, 1);
     }
     auto doc = s.host->ActiveDoc();
-    if (!doc || doc->GetType() != 3)
+    if (!doc || doc->GetType() != host::docDrawing)
         return erreur("« " + a.dessin + " » n'est pas un dessin : seule la feuille d'un dessin s'exporte.", 1);
     if (taille.isEmpty()) taille = sortie::pixelsParDefaut(doc->SheetSize());
     auto amene = [&s](int k) { return s.programme->animation().amenePourImage(k); };

@@ -49,7 +49,7 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
         avance();
         e.CotesAffichees.push_back(d);
         auto dim = d->GetDimension();
-        if (!dim || dim->DrivenState() != 1) continue;
+        if (!dim || dim->DrivenState() != host::stateDriven) continue;
         auto annotation = d->GetAnnotation();
         const QString L = annotation ? app::CalqueAnnotation(e, *annotation) : QString();
         const bool param = L == "Cotes_param", statique = L.startsWith("Statique_"),
@@ -59,7 +59,7 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
         c.nom = dim->Name();
         c.calque = L;
         c.couleur = annotation->Color();
-        const bool angle = d->GetType() == 3;
+        const bool angle = d->GetType() == host::dimAngular;
         c.echelle = angle ? 1 : param ? s.schema : statique ? s.forces : s.vitesses;
         c.unite = angle ? "°" : param ? "mm" : statique ? "N" : "m/s";
         forces |= statique && !angle;
@@ -133,7 +133,9 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
             p.indexNote = int(e.NotesFeuille.size());
             p.entite = entite;
             const int type = entite ? entite->GetType() : -1;
-            p.genreEntite = type == 0 ? "segment" : type == 1 ? (entite->IsCircle() ? "cercle" : "arc") : "autre";
+            p.genreEntite = type == host::segLine          ? "segment"
+                            : type == host::segArcOrCircle ? (entite->IsCircle() ? "cercle" : "arc")
+                                                           : "autre";
             p.angles.assign(n + 1, 0);
             pieces.push_back(p);
         }

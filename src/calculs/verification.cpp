@@ -24,12 +24,12 @@ struct Vecteur {
 // and one of a construction layer. Empty reason when it is one.
 QString vecteurDe(app::Etat& e, host::DisplayDimension& d, Vecteur& v)
 {
-    if (d.GetType() != 2) return "elle ne mesure pas une longueur";
+    if (d.GetType() != host::dimLinear) return "elle ne mesure pas une longueur";
     auto annotation = d.GetAnnotation();
     std::vector<host::Ptr<host::SketchPoint>> bouts;
     for (const auto& o : annotation ? annotation->GetAttachedEntities() : std::vector<host::Ptr<host::Object>>{}) {
         if (auto s = std::dynamic_pointer_cast<host::SketchSegment>(o)) {
-            if (s->GetType() != 0) return "elle ne mesure pas un segment";
+            if (s->GetType() != host::segLine) return "elle ne mesure pas un segment";
             bouts = {s->GetStartPoint2(), s->GetEndPoint2()};
             break;
         }
@@ -69,8 +69,9 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
         auto annotation = d->GetAnnotation();
         if (!dim || !annotation) continue;
         const QString calque = app::CalqueAnnotation(e, *annotation);
-        if (dim->Name() == e.CotePilote->Name()) r.angle = d->GetType() == 3;
-        if (dim->DrivenState() == 2 && entree.origine < 0 && d->GetType() == 2) {
+        if (dim->Name() == e.CotePilote->Name()) r.angle = d->GetType() == host::dimAngular;
+        if (dim->DrivenState() == host::stateDriving && entree.origine < 0 &&
+            d->GetType() == host::dimLinear) {
             // A driving length on a segment of the construction: the input vector's.
             for (const auto& o : annotation->GetAttachedEntities())
                 if (auto seg = std::dynamic_pointer_cast<host::SketchSegment>(o); seg && construction(seg->Layer())) {
@@ -82,7 +83,7 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
                 }
             continue;
         }
-        if (!construction(calque) || dim->DrivenState() != 1) continue;
+        if (!construction(calque) || dim->DrivenState() != host::stateDriven) continue;
         CoteVerifiee c;
         c.nom = dim->Name();
         Verifiee v{dim, {}};

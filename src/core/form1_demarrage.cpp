@@ -131,7 +131,7 @@ void Form1::Rafraichit()
     if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_), dessinEcoute_->removeHandler(jetonModif_);
     dessinEcoute_ = nullptr;
     // 3. The host's background colour.
-    e_.CouleurFond = e_.swApp->GetUserPreferenceIntegerValue(132);
+    e_.CouleurFond = e_.swApp->GetUserPreferenceIntegerValue(host::prefBackgroundColour);
     const QColor fond = Habillage::couleur(e_.CouleurFond);
     for (QWidget* w : std::initializer_list<QWidget*>{this, Text2, BoutHelp, BoutQuit}) {
         QPalette p = w->palette();
@@ -153,7 +153,7 @@ void Form1::Rafraichit()
     setImageOnglet("POSI", "POSIOFF");
     setImageOnglet("TRAJ", "TRAJOFF");
     // 6. Acceptance.
-    const bool accepte = status == 0 && e_.swDessin->GetType() == 3 &&
+    const bool accepte = status == 0 && e_.swDessin->GetType() == host::docDrawing &&
                          !ConvDecimal(e_.swDessin->CustomInfo("ECHSF")).isEmpty();
     if (accepte) {
         // 7.

@@ -65,7 +65,7 @@ void ecritPropriete(app::Etat& e, const QString& cle, const QString& valeur)
 {
     if (!e.swDessin) return;
     e.swDessin->DeleteCustomInfo(cle);
-    e.swDessin->AddCustomInfo2(cle, 30, valeur);
+    e.swDessin->AddCustomInfo2(cle, host::customInfoText, valeur);
 }
 
 bool rendCourant(app::Etat& e, const QString& nom)

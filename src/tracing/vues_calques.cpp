@@ -36,6 +36,7 @@ host::Ptr<host::View> activeVue(app::Etat& e, app::Messages& messages, const QSt
         messages.affiche("vue inexistante", app::Icone::Critique);
         return nullptr;
     }
+    // Hosts up to 12 are not asked to activate it (the embedded host is newer: tests only).
     if (app::VersionMajeure(e) > 12) vue->SetActivated(true);
     return vue;
 }

@@ -46,23 +46,18 @@ QString vecteurDe(app::Etat& e, host::DisplayDimension& d, Vecteur& v)
     return {};
 }
 
-} // namespace
+// A dimension of the construction to check, and the vector it measures.
+struct Verifiee {
+    host::Ptr<host::Dimension> cote;
+    Vecteur v;
+};
 
-RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::function<bool(int)>& amene)
+// The sheet's dimensions to check: those of the construction, each in r.cotes with the
+// reason it cannot be checked, if any. On the way, whether the driving dimension is an angle,
+// and the input vector: the first driving length on a segment of the construction.
+std::vector<Verifiee> cotesAVerifier(app::Etat& e, RapportConstruction& r, Vecteur& entree)
 {
-    RapportConstruction r;
-    if (!e.swDessin || !e.CotePilote) {
-        r.erreur = "Choisissez d'abord la cote pilote et sa variation.";
-        return r;
-    }
-    e.PointsEsquisse = pointsFeuille(e);
-    // The dimensions to check, and the input vector.
-    struct Verifiee {
-        host::Ptr<host::Dimension> cote;
-        Vecteur v;
-    };
     std::vector<Verifiee> verifiees;
-    Vecteur entree;
     auto feuille = e.swDessin->GetFirstView();
     for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext()) {
         auto dim = d->GetDimension();
@@ -91,6 +86,44 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
         r.cotes.push_back(c);
         verifiees.push_back(v);
     }
+    return verifiees;
+}
+
+// The construction's measures at position k against the velocities the motion gives there
+// (d1: the points' rates, `vitesse`: the driving speed); each dimension's largest gap kept.
+void comparePosition(RapportConstruction& r, const std::vector<Verifiee>& verifiees, const Vecteur& entree,
+                     double vitesse, const std::vector<double>& d1, const Echelles& s, int k)
+{
+    for (size_t j = 0; j < r.cotes.size(); ++j) {
+        CoteVerifiee& c = r.cotes[j];
+        if (!c.raison.isEmpty()) continue;
+        const size_t p = size_t(verifiees[j].v.origine);
+        c.entree = verifiees[j].v.origine == entree.origine && verifiees[j].v.extremite == entree.extremite;
+        const double mesure = verifiees[j].cote->Value() / s.vitesses;
+        const double calcul = std::abs(vitesse) * std::hypot(d1[2 * p], d1[2 * p + 1]) / s.schema;
+        c.construction[size_t(k)] = mesure;
+        c.calculee[size_t(k)] = calcul;
+        const double ecart = std::abs(mesure - calcul);
+        if (c.position < 0 || ecart > c.ecart) {
+            c.ecart = ecart;
+            c.pourcent = calcul > 0 ? 100 * ecart / calcul : (ecart > 0 ? 100 : 0);
+            c.position = k;
+        }
+    }
+}
+
+} // namespace
+
+RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::function<bool(int)>& amene)
+{
+    RapportConstruction r;
+    if (!e.swDessin || !e.CotePilote) {
+        r.erreur = "Choisissez d'abord la cote pilote et sa variation.";
+        return r;
+    }
+    e.PointsEsquisse = pointsFeuille(e);
+    Vecteur entree;
+    const std::vector<Verifiee> verifiees = cotesAVerifier(e, r, entree);
     if (entree.origine < 0 && r.cotes.empty()) {
         r.erreur = "Le dessin n'a aucune construction des vitesses (aucune cote sur un calque « Cinématique_ ») : "
                    "rien à vérifier.";
@@ -144,22 +177,7 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
         }
         const double vitesse = (vx * rx + vy * ry) / r2;
         if (k == 0) r.vitesse = r.angle ? vitesse : vitesse / s.schema;  // real m/s for a length
-        for (size_t j = 0; j < r.cotes.size(); ++j) {
-            CoteVerifiee& c = r.cotes[j];
-            if (!c.raison.isEmpty()) continue;
-            const size_t p = size_t(verifiees[j].v.origine);
-            c.entree = verifiees[j].v.origine == entree.origine && verifiees[j].v.extremite == entree.extremite;
-            const double mesure = verifiees[j].cote->Value() / s.vitesses;
-            const double calcul = std::abs(vitesse) * std::hypot(d1[2 * p], d1[2 * p + 1]) / s.schema;
-            c.construction[size_t(k)] = mesure;
-            c.calculee[size_t(k)] = calcul;
-            const double ecart = std::abs(mesure - calcul);
-            if (c.position < 0 || ecart > c.ecart) {
-                c.ecart = ecart;
-                c.pourcent = calcul > 0 ? 100 * ecart / calcul : (ecart > 0 ? 100 : 0);
-                c.position = k;
-            }
-        }
+        comparePosition(r, verifiees, entree, vitesse, d1, s, k);
     }
     return r;
 }

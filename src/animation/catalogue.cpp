@@ -33,7 +33,7 @@ bool grecque(const QString& police)
 void Animation::LitCotesParam()
 {
     f_.ListCotpar->clear();
-    if (f_.ConnecteSW() != 0 || e_.swDessin->GetType() != 3) return;
+    if (f_.ConnecteSW() != 0 || e_.swDessin->GetType() != host::docDrawing) return;
     catalogueCharge_ = false;
     modele::litCatalogue(e_);
     for (const app::FicheCote& f : e_.CotesParam) f_.ListCotpar->addItem(f.nom);
@@ -142,7 +142,7 @@ void Animation::SelByanot()
     f_.ValSel->setText(app::texteNombre(D->Value()));
     indicateur(m_.variation.genre);
     f_.LecSeule->setChecked(D->ReadOnly());
-    f_.Pilotee->setChecked(D->DrivenState() == 1);
+    f_.Pilotee->setChecked(D->DrivenState() == host::stateDriven);
     montreVariation();
     f_.PhotoValin->setEnabled(true);
     f_.PhotoValfin->setEnabled(true);

@@ -172,7 +172,7 @@ struct Session {
         case modele::Acceptation::Accepte: return 0;
         case modele::Acceptation::PasUnDessin:
             return erreur("« " + a.dessin + " » n'est pas un dessin mais " +
-                              (etat.swDessin->GetType() == 1 ? "une pièce" : "un assemblage") +
+                              (etat.swDessin->GetType() == host::docPart ? "une pièce" : "un assemblage") +
                               " : seuls les dessins de mécanisme s'animent.",
                           1);
         case modele::Acceptation::SansDessin:
@@ -684,7 +684,7 @@ int commandeExport(const QStringList& args)
         return erreur(pourquoi, 1);
     }
     auto doc = s.host->ActiveDoc();
-    if (!doc || doc->GetType() != 3)
+    if (!doc || doc->GetType() != host::docDrawing)
         return erreur("« " + a.dessin + " » n'est pas un dessin : seule la feuille d'un dessin s'exporte.", 1);
     if (taille.isEmpty()) taille = sortie::pixelsParDefaut(doc->SheetSize());
     auto amene = [&s](int k) { return s.modele.amenePourImage(k); };

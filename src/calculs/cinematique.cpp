@@ -129,9 +129,9 @@ bool litTaux(app::Etat& e, std::vector<double>& d1, std::vector<double>& d2)
 {
     if (!e.CotePilote) return false;
     const int etat = e.CotePilote->DrivenState();
-    if (etat != 2) e.CotePilote->SetDrivenState(2);
+    if (etat != host::stateDriving) e.CotePilote->SetDrivenState(host::stateDriving);
     const bool lus = e.LiensRSG.empty() ? e.CotePilote->Rates(d1, d2) : tauxRoulants(e, d1, d2);
-    if (etat != 2) e.CotePilote->SetDrivenState(etat);
+    if (etat != host::stateDriving) e.CotePilote->SetDrivenState(etat);
     return lus;
 }
 

@@ -133,6 +133,127 @@ private:
     int pos_ = 0;
 };
 
+// The file's layout: its header's fields, and each record's, in the order of their lines,
+// one table per kind that the writer, the reader and the count of lines all go through.
+// A field is a line: a whole number, a text, a flag, a real number, or a real number
+// written rounded to a whole number (`arrondi`); `serie` is one real line per position,
+// `paires` an x line and a y line per position.
+template <class E, class V>
+void champsEntete(E& e, V& v)
+{
+    v.texte(e.NomCourtPilote);
+    v.entier(e.EnteteEntier);
+    v.drapeau(e.EnteteDrapeau);
+    v.arrondi(e.EnteteReel);
+}
+
+template <class C, class V>
+void champsCote(C& c, V& v)
+{
+    v.texte(c.nom);
+    v.texte(c.calque);
+    v.arrondi(c.couleur);
+    v.reel(c.echelle);
+    v.texte(c.unite);
+    v.entier(c.reserve1);
+    v.drapeau(c.reserve2);
+    v.drapeau(c.reserve3);
+    v.texte(c.police);
+    v.serie(c.valeurs);
+}
+
+template <class P, class V>
+void champsPoint(P& p, V& v)
+{
+    v.texte(p.libelle);
+    v.texte(p.calque);
+    v.arrondi(p.couleur);
+    v.reel(p.echelle);
+    v.texte(p.unite);
+    v.drapeau(p.reserve);
+    v.texte(p.second);
+    v.paires(p.x, p.y);
+}
+
+template <class P, class V>
+void champsPiece(P& p, V& v)
+{
+    v.texte(p.libelle);
+    v.texte(p.calque);
+    v.arrondi(p.couleur);
+    v.texte(p.unite);
+    v.entier(p.reserve1);
+    v.drapeau(p.reserve2);
+    v.drapeau(p.reserve3);
+    v.texte(p.second);
+    v.texte(p.genreEntite);
+    v.serie(p.angles);
+}
+
+// Writes the fields of the table it goes through, `positions` values to each series.
+struct Ecriture {
+    Ecrivain& w;
+    int positions;
+    void texte(const QString& t) { w.texte(t); }
+    void entier(int v) { w.entier(v); }
+    void drapeau(bool v) { w.drapeau(v); }
+    void reel(double v) { w.reel(v); }
+    void arrondi(double v) { w.reelEntier(v); }
+    void serie(const std::vector<double>& s)
+    {
+        for (int i = 0; i < positions; ++i) w.reel(s.at(i));
+    }
+    void paires(const std::vector<double>& x, const std::vector<double>& y)
+    {
+        for (int i = 0; i < positions; ++i) w.reel(x.at(i)), w.reel(y.at(i));
+    }
+};
+
+// Reads them into the record, `positions` values to each series.
+struct Lecture {
+    Lecteur& r;
+    int positions;
+    void texte(QString& t) { t = r.texte(); }
+    void entier(int& v) { v = r.entier(); }
+    void drapeau(bool& v) { v = r.drapeau(); }
+    void reel(double& v) { v = r.reel(); }
+    void arrondi(double& v) { v = r.reel(); }
+    void serie(std::vector<double>& s)
+    {
+        s.resize(positions);
+        for (int i = 0; i < positions; ++i) s[i] = r.reel();
+    }
+    void paires(std::vector<double>& x, std::vector<double>& y)
+    {
+        x.resize(positions);
+        y.resize(positions);
+        for (int i = 0; i < positions; ++i) x[i] = r.reel(), y[i] = r.reel();
+    }
+};
+
+// Counts the lines they take.
+struct Comptage {
+    long long positions;
+    long long lignes = 0;
+    template <class T> void texte(const T&) { ++lignes; }
+    template <class T> void entier(const T&) { ++lignes; }
+    template <class T> void drapeau(const T&) { ++lignes; }
+    template <class T> void reel(const T&) { ++lignes; }
+    template <class T> void arrondi(const T&) { ++lignes; }
+    template <class T> void serie(const T&) { lignes += positions; }
+    template <class T> void paires(const T&, const T&) { lignes += 2 * positions; }
+};
+
+// The lines one record takes (the header: one header), `positions` values to each series.
+template <class R>
+long long lignesParRecord(long long positions, void (*champs)(const R&, Comptage&))
+{
+    const R vide{};
+    Comptage c{positions};
+    champs(vide, c);
+    return c.lignes;
+}
+
 } // namespace
 
 QByteArray texteResultats(const app::Etat& e)
@@ -144,44 +265,11 @@ QByteArray texteResultats(const app::Etat& e)
     w.entier(long(e.ReperesPoints.size()));
     w.entier(long(e.ReperesPieces.size()));
     w.entier(n);
-    w.texte(e.NomCourtPilote);
-    w.entier(e.EnteteEntier);
-    w.drapeau(e.EnteteDrapeau);
-    w.reelEntier(e.EnteteReel);
-    for (const auto& c : e.CotesCalcul) {
-        w.texte(c.nom);
-        w.texte(c.calque);
-        w.reelEntier(c.couleur);
-        w.reel(c.echelle);
-        w.texte(c.unite);
-        w.entier(c.reserve1);
-        w.drapeau(c.reserve2);
-        w.drapeau(c.reserve3);
-        w.texte(c.police);
-        for (int i = 0; i <= n; ++i) w.reel(c.valeurs.at(i));
-    }
-    for (const auto& p : e.ReperesPoints) {
-        w.texte(p.libelle);
-        w.texte(p.calque);
-        w.reelEntier(p.couleur);
-        w.reel(p.echelle);
-        w.texte(p.unite);
-        w.drapeau(p.reserve);
-        w.texte(p.second);
-        for (int i = 0; i <= n; ++i) w.reel(p.x.at(i)), w.reel(p.y.at(i));
-    }
-    for (const auto& p : e.ReperesPieces) {
-        w.texte(p.libelle);
-        w.texte(p.calque);
-        w.reelEntier(p.couleur);
-        w.texte(p.unite);
-        w.entier(p.reserve1);
-        w.drapeau(p.reserve2);
-        w.drapeau(p.reserve3);
-        w.texte(p.second);
-        w.texte(p.genreEntite);
-        for (int i = 0; i <= n; ++i) w.reel(p.angles.at(i));
-    }
+    Ecriture v{w, n + 1};
+    champsEntete(e, v);
+    for (const auto& c : e.CotesCalcul) champsCote(c, v);
+    for (const auto& p : e.ReperesPoints) champsPoint(p, v);
+    for (const auto& p : e.ReperesPieces) champsPiece(p, v);
     return w.out;
 }
 
@@ -206,57 +294,17 @@ int litTexteResultats(app::Etat& e, const QByteArray& texte, QString* erreur)
         if (C < 0 || P < 0 || Q < 0 || n < 0 || C > 32767 || P > 32767 || Q > 32767 || n > 32767) throw Malforme{4};
         // The counts must match what the file holds before anything is read into the lists.
         const long long m = n + 1LL;
-        const long long attendu = 8LL + C * (9LL + m) + P * (7LL + 2 * m) + Q * (9LL + m);
+        const long long attendu = 4LL + lignesParRecord<app::Etat>(m, champsEntete) +
+                                  C * lignesParRecord<app::CoteCalcul>(m, champsCote) +
+                                  P * lignesParRecord<app::ReperePoint>(m, champsPoint) +
+                                  Q * lignesParRecord<app::ReperePiece>(m, champsPiece);
         if (attendu != r.restantes() + 4LL) throw Malforme{int(std::min<long long>(attendu, r.restantes() + 5LL))};
         app::Etat lu;
-        lu.NomCourtPilote = r.texte();
-        lu.EnteteEntier = r.entier();
-        lu.EnteteDrapeau = r.drapeau();
-        lu.EnteteReel = r.reel();
-        for (int k = 0; k < C; ++k) {
-            app::CoteCalcul c;
-            c.nom = r.texte();
-            c.calque = r.texte();
-            c.couleur = r.reel();
-            c.echelle = r.reel();
-            c.unite = r.texte();
-            c.reserve1 = r.entier();
-            c.reserve2 = r.drapeau();
-            c.reserve3 = r.drapeau();
-            c.police = r.texte();
-            c.valeurs.resize(n + 1);
-            for (int i = 0; i <= n; ++i) c.valeurs[i] = r.reel();
-            lu.CotesCalcul.push_back(c);
-        }
-        for (int k = 0; k < P; ++k) {
-            app::ReperePoint p;
-            p.libelle = r.texte();
-            p.calque = r.texte();
-            p.couleur = r.reel();
-            p.echelle = r.reel();
-            p.unite = r.texte();
-            p.reserve = r.drapeau();
-            p.second = r.texte();
-            p.x.resize(n + 1);
-            p.y.resize(n + 1);
-            for (int i = 0; i <= n; ++i) p.x[i] = r.reel(), p.y[i] = r.reel();
-            lu.ReperesPoints.push_back(p);
-        }
-        for (int k = 0; k < Q; ++k) {
-            app::ReperePiece p;
-            p.libelle = r.texte();
-            p.calque = r.texte();
-            p.couleur = r.reel();
-            p.unite = r.texte();
-            p.reserve1 = r.entier();
-            p.reserve2 = r.drapeau();
-            p.reserve3 = r.drapeau();
-            p.second = r.texte();
-            p.genreEntite = r.texte();
-            p.angles.resize(n + 1);
-            for (int i = 0; i <= n; ++i) p.angles[i] = r.reel();
-            lu.ReperesPieces.push_back(p);
-        }
+        Lecture v{r, n + 1};
+        champsEntete(lu, v);
+        for (int k = 0; k < C; ++k) champsCote(lu.CotesCalcul.emplace_back(), v);
+        for (int k = 0; k < P; ++k) champsPoint(lu.ReperesPoints.emplace_back(), v);
+        for (int k = 0; k < Q; ++k) champsPiece(lu.ReperesPieces.emplace_back(), v);
         e.NbDivCalcul = n;
         e.NomCourtPilote = lu.NomCourtPilote;
         e.EnteteEntier = lu.EnteteEntier;

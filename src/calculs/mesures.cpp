@@ -10,6 +10,75 @@ namespace {
 
 double arrondi9(double v) { return std::nearbyint(v * 1e9) / 1e9; }
 
+// The reference dimensions a run records, on the layers of parameters, of statics and of
+// kinematics, each with its scale and unit, n + 1 positions; every display dimension of the
+// sheet goes to CotesAffichees. `forces` and `vitesses` tell whether a force or a velocity
+// (not an angle) is among them.
+std::vector<app::CoteCalcul> cotesCalculees(app::Etat& e, host::View* feuille, const Echelles& s,
+                                            const std::function<void()>& avance, bool& forces, bool& vitesses)
+{
+    const int n = e.NbDivCalcul;
+    std::vector<app::CoteCalcul> cotes;
+    e.CotesAffichees.clear();
+    for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext()) {
+        avance();
+        e.CotesAffichees.push_back(d);
+        auto dim = d->GetDimension();
+        if (!dim || dim->DrivenState() != host::stateDriven) continue;
+        auto annotation = d->GetAnnotation();
+        const QString L = annotation ? app::CalqueAnnotation(e, *annotation) : QString();
+        const bool param = L == "Cotes_param", statique = L.startsWith("Statique_"),
+                   cinematique = L.startsWith("Cinématique_");
+        if (!param && !statique && !cinematique) continue;
+        app::CoteCalcul c;
+        c.nom = dim->Name();
+        c.calque = L;
+        c.couleur = annotation->Color();
+        const bool angle = d->GetType() == host::dimAngular;
+        c.echelle = angle ? 1 : param ? s.schema : statique ? s.forces : s.vitesses;
+        c.unite = angle ? "°" : param ? "mm" : statique ? "N" : "m/s";
+        forces |= statique && !angle;
+        vitesses |= cinematique && !angle;
+        c.cote = d;
+        c.valeurs.assign(n + 1, 0);
+        auto format = d->GetTextFormat();
+        c.police = format ? format->TypeFaceName() : QString();
+        cotes.push_back(c);
+    }
+    return cotes;
+}
+
+// The sketch point (1-based in PointsEsquisse) a point marker's note is attached to; a note
+// attached to none is matched by its place (the later point there wins). -1 when none.
+int pointDuRepere(app::Etat& e, host::Note& note, host::Annotation& annotation)
+{
+    int indexPoint = -1;
+    host::Ptr<host::SketchPoint> accroche;
+    for (const auto& a : annotation.GetAttachedEntities())
+        if (!accroche) accroche = std::dynamic_pointer_cast<host::SketchPoint>(a);
+    if (accroche) {
+        for (size_t k = 0; k < e.PointsEsquisse.size() && indexPoint < 0; ++k)
+            if (e.PointsEsquisse[k]->IsSame(accroche)) indexPoint = int(k) + 1;
+    } else {
+        const auto at = note.GetTextPoint();
+        const double x = arrondi9(at.at(0) + e.DecalageEsquisse.x());
+        const double y = arrondi9(at.at(1) + e.DecalageEsquisse.y());
+        for (size_t k = 0; k < e.PointsEsquisse.size(); ++k)
+            if (arrondi9(e.PointsEsquisse[k]->X()) == x && arrondi9(e.PointsEsquisse[k]->Y()) == y)
+                indexPoint = int(k) + 1;
+    }
+    return indexPoint;
+}
+
+// What a part marker's entity is, as the results file names it.
+QString genreEntite(host::SketchSegment* entite)
+{
+    const int type = entite ? entite->GetType() : -1;
+    if (type == host::segLine) return "segment";
+    if (type == host::segArcOrCircle) return entite->IsCircle() ? "cercle" : "arc";
+    return "autre";
+}
+
 } // namespace
 
 Echelles litEchelles(app::Etat& e)
@@ -41,35 +110,9 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
     e.swDessin->ForceRebuild3(false);  // notes on their points, values current
     app::LitOrigine(e);  // and with it the sketch's translation
     const int n = e.NbDivCalcul;
-    std::vector<app::CoteCalcul> cotes;
-    bool forces = false, vitesses = false;
-    e.CotesAffichees.clear();
     auto feuille = e.swDessin->GetFirstView();
-    for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext()) {
-        avance();
-        e.CotesAffichees.push_back(d);
-        auto dim = d->GetDimension();
-        if (!dim || dim->DrivenState() != 1) continue;
-        auto annotation = d->GetAnnotation();
-        const QString L = annotation ? app::CalqueAnnotation(e, *annotation) : QString();
-        const bool param = L == "Cotes_param", statique = L.startsWith("Statique_"),
-                   cinematique = L.startsWith("Cinématique_");
-        if (!param && !statique && !cinematique) continue;
-        app::CoteCalcul c;
-        c.nom = dim->Name();
-        c.calque = L;
-        c.couleur = annotation->Color();
-        const bool angle = d->GetType() == 3;
-        c.echelle = angle ? 1 : param ? s.schema : statique ? s.forces : s.vitesses;
-        c.unite = angle ? "°" : param ? "mm" : statique ? "N" : "m/s";
-        forces |= statique && !angle;
-        vitesses |= cinematique && !angle;
-        c.cote = d;
-        c.valeurs.assign(n + 1, 0);
-        auto format = d->GetTextFormat();
-        c.police = format ? format->TypeFaceName() : QString();
-        cotes.push_back(c);
-    }
+    bool forces = false, vitesses = false;
+    std::vector<app::CoteCalcul> cotes = cotesCalculees(e, feuille.get(), s, avance, forces, vitesses);
     LitPointsEsquisse(e);
     app::LitDecalageEsquisse(e);
     std::vector<app::ReperePoint> points;
@@ -92,22 +135,7 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
             p.unite = "mm";
             p.second = note->GetSecondText();
             p.indexNote = int(e.NotesFeuille.size());
-            // The point the note is attached to; a note attached to none is matched by
-            // its place (the later point there wins).
-            host::Ptr<host::SketchPoint> accroche;
-            for (const auto& a : annotation->GetAttachedEntities())
-                if (!accroche) accroche = std::dynamic_pointer_cast<host::SketchPoint>(a);
-            if (accroche) {
-                for (size_t k = 0; k < e.PointsEsquisse.size() && p.indexPoint < 0; ++k)
-                    if (e.PointsEsquisse[k]->IsSame(accroche)) p.indexPoint = int(k) + 1;
-            } else {
-                const auto at = note->GetTextPoint();
-                const double x = arrondi9(at.at(0) + e.DecalageEsquisse.x());
-                const double y = arrondi9(at.at(1) + e.DecalageEsquisse.y());
-                for (size_t k = 0; k < e.PointsEsquisse.size(); ++k)
-                    if (arrondi9(e.PointsEsquisse[k]->X()) == x && arrondi9(e.PointsEsquisse[k]->Y()) == y)
-                        p.indexPoint = int(k) + 1;
-            }
+            p.indexPoint = pointDuRepere(e, *note, *annotation);
             if (p.indexPoint < 0) {
                 informe("Repère de point '" + libelle + "' non étudié (pas de point accroché).", "Repère point invalide");
                 continue;
@@ -132,8 +160,7 @@ bool InitCalculs(app::Etat& e, const std::function<void()>& avance,
             p.second = note->GetSecondText();
             p.indexNote = int(e.NotesFeuille.size());
             p.entite = entite;
-            const int type = entite ? entite->GetType() : -1;
-            p.genreEntite = type == 0 ? "segment" : type == 1 ? (entite->IsCircle() ? "cercle" : "arc") : "autre";
+            p.genreEntite = genreEntite(entite.get());
             p.angles.assign(n + 1, 0);
             pieces.push_back(p);
         }

@@ -42,22 +42,23 @@ QString nombre(double v, int p)
 
 void SetTextCote(app::Etat& e, host::DisplayDimension& d)
 {
-    const bool egal = d.GetText(1).contains('=');
+    const bool egal = d.GetText(host::textPrefix).contains('=');
     auto dim = d.GetDimension();
     if (!dim) return;
     if (d.ShowDimensionValue()) {
-        d.SetText(0, QString());
-        if (d.GetType() == 5) d.SetText(1, d.Diameter() ? "<MOD-DIAM>" : "R");
+        d.SetText(host::textOwn, QString());
+        if (d.GetType() == host::dimRadialOrDiameter)
+            d.SetText(host::textPrefix, d.Diameter() ? "<MOD-DIAM>" : "R");
         d.SetShowDimensionValue(true);
         return;
     }
     if (!egal) {
-        d.SetText(0, dim->Name());
+        d.SetText(host::textOwn, dim->Name());
         return;
     }
     auto annotation = d.GetAnnotation();
     const QString L = annotation ? app::CalqueAnnotation(e, *annotation) : QString();
-    const bool angulaire = d.GetType() == 3;
+    const bool angulaire = d.GetType() == host::dimAngular;
     double s = 0;
     QString unite;
     if (L == "Cotes_param" || L.startsWith("Pièce_", Qt::CaseInsensitive)) {
@@ -72,7 +73,7 @@ void SetTextCote(app::Etat& e, host::DisplayDimension& d)
     }
     QString texte = dim->Name() + "=";
     if (s != 0) texte += nombre(dim->Value() / s, d.GetPrecision()) + unite;
-    d.SetText(0, texte);
+    d.SetText(host::textOwn, texte);
 }
 
 void SetTextAllcot(app::Etat& e)

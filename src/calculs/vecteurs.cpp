@@ -104,7 +104,7 @@ void Vecteurs::suit()
                 }
             if (calque == QString::fromUtf8("Rep_pièces"))
                 if (auto seg = std::dynamic_pointer_cast<host::SketchSegment>(o)) {
-                    const bool ligne = seg->GetType() == 0;
+                    const bool ligne = seg->GetType() == host::segLine;
                     const int pa = indexDe(pts, ligne ? seg->GetStartPoint2() : seg->GetCenterPoint2());
                     const int pb = indexDe(pts, ligne ? seg->GetEndPoint2() : seg->GetStartPoint2());
                     if (pa >= 0 && pb >= 0) pieces.emplace_back(pa, pb);

@@ -24,12 +24,12 @@ struct Vecteur {
 // and one of a construction layer. Empty reason when it is one.
 QString vecteurDe(app::Etat& e, host::DisplayDimension& d, Vecteur& v)
 {
-    if (d.GetType() != 2) return "elle ne mesure pas une longueur";
+    if (d.GetType() != host::dimLinear) return "elle ne mesure pas une longueur";
     auto annotation = d.GetAnnotation();
     std::vector<host::Ptr<host::SketchPoint>> bouts;
     for (const auto& o : annotation ? annotation->GetAttachedEntities() : std::vector<host::Ptr<host::Object>>{}) {
         if (auto s = std::dynamic_pointer_cast<host::SketchSegment>(o)) {
-            if (s->GetType() != 0) return "elle ne mesure pas un segment";
+            if (s->GetType() != host::segLine) return "elle ne mesure pas un segment";
             bouts = {s->GetStartPoint2(), s->GetEndPoint2()};
             break;
         }
@@ -46,31 +46,27 @@ QString vecteurDe(app::Etat& e, host::DisplayDimension& d, Vecteur& v)
     return {};
 }
 
-} // namespace
+// A dimension of the construction to check, and the vector it measures.
+struct Verifiee {
+    host::Ptr<host::Dimension> cote;
+    Vecteur v;
+};
 
-RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::function<bool(int)>& amene)
+// The sheet's dimensions to check: those of the construction, each in r.cotes with the
+// reason it cannot be checked, if any. On the way, whether the driving dimension is an angle,
+// and the input vector: the first driving length on a segment of the construction.
+std::vector<Verifiee> cotesAVerifier(app::Etat& e, RapportConstruction& r, Vecteur& entree)
 {
-    RapportConstruction r;
-    if (!e.swDessin || !e.CotePilote) {
-        r.erreur = "Choisissez d'abord la cote pilote et sa variation.";
-        return r;
-    }
-    e.PointsEsquisse = pointsFeuille(e);
-    // The dimensions to check, and the input vector.
-    struct Verifiee {
-        host::Ptr<host::Dimension> cote;
-        Vecteur v;
-    };
     std::vector<Verifiee> verifiees;
-    Vecteur entree;
     auto feuille = e.swDessin->GetFirstView();
     for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext()) {
         auto dim = d->GetDimension();
         auto annotation = d->GetAnnotation();
         if (!dim || !annotation) continue;
         const QString calque = app::CalqueAnnotation(e, *annotation);
-        if (dim->Name() == e.CotePilote->Name()) r.angle = d->GetType() == 3;
-        if (dim->DrivenState() == 2 && entree.origine < 0 && d->GetType() == 2) {
+        if (dim->Name() == e.CotePilote->Name()) r.angle = d->GetType() == host::dimAngular;
+        if (dim->DrivenState() == host::stateDriving && entree.origine < 0 &&
+            d->GetType() == host::dimLinear) {
             // A driving length on a segment of the construction: the input vector's.
             for (const auto& o : annotation->GetAttachedEntities())
                 if (auto seg = std::dynamic_pointer_cast<host::SketchSegment>(o); seg && construction(seg->Layer())) {
@@ -82,7 +78,7 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
                 }
             continue;
         }
-        if (!construction(calque) || dim->DrivenState() != 1) continue;
+        if (!construction(calque) || dim->DrivenState() != host::stateDriven) continue;
         CoteVerifiee c;
         c.nom = dim->Name();
         Verifiee v{dim, {}};
@@ -90,6 +86,44 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
         r.cotes.push_back(c);
         verifiees.push_back(v);
     }
+    return verifiees;
+}
+
+// The construction's measures at position k against the velocities the motion gives there
+// (d1: the points' rates, `vitesse`: the driving speed); each dimension's largest gap kept.
+void comparePosition(RapportConstruction& r, const std::vector<Verifiee>& verifiees, const Vecteur& entree,
+                     double vitesse, const std::vector<double>& d1, const Echelles& s, int k)
+{
+    for (size_t j = 0; j < r.cotes.size(); ++j) {
+        CoteVerifiee& c = r.cotes[j];
+        if (!c.raison.isEmpty()) continue;
+        const size_t p = size_t(verifiees[j].v.origine);
+        c.entree = verifiees[j].v.origine == entree.origine && verifiees[j].v.extremite == entree.extremite;
+        const double mesure = verifiees[j].cote->Value() / s.vitesses;
+        const double calcul = std::abs(vitesse) * std::hypot(d1[2 * p], d1[2 * p + 1]) / s.schema;
+        c.construction[size_t(k)] = mesure;
+        c.calculee[size_t(k)] = calcul;
+        const double ecart = std::abs(mesure - calcul);
+        if (c.position < 0 || ecart > c.ecart) {
+            c.ecart = ecart;
+            c.pourcent = calcul > 0 ? 100 * ecart / calcul : (ecart > 0 ? 100 : 0);
+            c.position = k;
+        }
+    }
+}
+
+} // namespace
+
+RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::function<bool(int)>& amene)
+{
+    RapportConstruction r;
+    if (!e.swDessin || !e.CotePilote) {
+        r.erreur = "Choisissez d'abord la cote pilote et sa variation.";
+        return r;
+    }
+    e.PointsEsquisse = pointsFeuille(e);
+    Vecteur entree;
+    const std::vector<Verifiee> verifiees = cotesAVerifier(e, r, entree);
     if (entree.origine < 0 && r.cotes.empty()) {
         r.erreur = "Le dessin n'a aucune construction des vitesses (aucune cote sur un calque « Cinématique_ ») : "
                    "rien à vérifier.";
@@ -143,22 +177,7 @@ RapportConstruction verifieConstruction(app::Etat& e, int nbPos, const std::func
         }
         const double vitesse = (vx * rx + vy * ry) / r2;
         if (k == 0) r.vitesse = r.angle ? vitesse : vitesse / s.schema;  // real m/s for a length
-        for (size_t j = 0; j < r.cotes.size(); ++j) {
-            CoteVerifiee& c = r.cotes[j];
-            if (!c.raison.isEmpty()) continue;
-            const size_t p = size_t(verifiees[j].v.origine);
-            c.entree = verifiees[j].v.origine == entree.origine && verifiees[j].v.extremite == entree.extremite;
-            const double mesure = verifiees[j].cote->Value() / s.vitesses;
-            const double calcul = std::abs(vitesse) * std::hypot(d1[2 * p], d1[2 * p + 1]) / s.schema;
-            c.construction[size_t(k)] = mesure;
-            c.calculee[size_t(k)] = calcul;
-            const double ecart = std::abs(mesure - calcul);
-            if (c.position < 0 || ecart > c.ecart) {
-                c.ecart = ecart;
-                c.pourcent = calcul > 0 ? 100 * ecart / calcul : (ecart > 0 ? 100 : 0);
-                c.position = k;
-            }
-        }
+        comparePosition(r, verifiees, entree, vitesse, d1, s, k);
     }
     return r;
 }

@@ -8,15 +8,20 @@
 
 namespace app {
 
-namespace {
-
-int majorOf(const QString& revision)
+VersionHote lisVersionHote(const QString& revision)
 {
-    const QString head = revision.size() > 1 && revision[1] == '.' ? revision.left(1) : revision.left(2);
-    return head.toInt();
+    const bool deuxChiffres = revision.size() > 1 && revision[1] != '.';
+    VersionHote v;
+    v.majeure = revision.left(deuxChiffres ? 2 : 1).toInt();
+    const int position = deuxChiffres ? 3 : 2;
+    if (revision.size() > position) v.mineure = QString(revision[position]).toInt();
+    return v;
 }
 
-} // namespace
+VersionHote versionHote(Etat& e)
+{
+    return e.swApp ? lisVersionHote(e.swApp->RevisionNumber()) : VersionHote{};
+}
 
 int Connecte(Etat& e, host::Ptr<host::Application> application)
 {
@@ -30,12 +35,14 @@ int Connecte(Etat& e, host::Ptr<host::Application> application)
 
 int VersionMajeure(Etat& e)
 {
-    return e.swApp ? majorOf(e.swApp->RevisionNumber()) : 0;
+    return versionHote(e).majeure;
 }
 
 void ActiveFeuille(Etat& e)
 {
     if (!e.swDessin) return;
+    // Hosts up to 12 reach the sheet's sketch through the views: a view activated, the sheet
+    // selected, its sketch edited. The embedded host is newer: that path runs in tests only.
     if (VersionMajeure(e) > 12) {
         if (auto sheet = e.swDessin->GetCurrentSheet()) sheet->Activate(true);
         return;
@@ -80,11 +87,11 @@ void LitOrigine(Etat& e)
     const int id = origine->GetID();
     const std::vector<double> r = feuille->GetGeometryRecords();
     const int n = feuille->GetGeometryRecordCount();
-    for (int i = 1; i <= n && size_t(16 * i) <= r.size(); ++i) {
-        const double* item = &r[16 * (i - 1)];
-        if (int(item[3]) == id && int(item[2]) == 5) {
-            e.OrigineX = 1000 * (e.DecalageEsquisse.x() + item[12]);
-            e.OrigineY = 1000 * (e.DecalageEsquisse.y() + item[13]);
+    for (int i = 1; i <= n && size_t(host::recordSize * i) <= r.size(); ++i) {
+        const double* item = &r[host::recordSize * (i - 1)];
+        if (int(item[host::recordLayer]) == id && int(item[host::recordKind]) == host::geomPoint) {
+            e.OrigineX = 1000 * (e.DecalageEsquisse.x() + item[host::recordX]);
+            e.OrigineY = 1000 * (e.DecalageEsquisse.y() + item[host::recordY]);
         }
     }
 }
@@ -92,10 +99,10 @@ void LitOrigine(Etat& e)
 QString TexteGenre(host::DisplayDimension& d)
 {
     switch (d.GetType()) {
-    case 2: return "linéaire";
-    case 3: return "angulaire";
-    case 4: return "cote arc";
-    case 5: return d.Diameter() ? "diamètre" : "rayon";
+    case host::dimLinear: return "linéaire";
+    case host::dimAngular: return "angulaire";
+    case host::dimArcLength: return "cote arc";
+    case host::dimRadialOrDiameter: return d.Diameter() ? "diamètre" : "rayon";
     default: return {};
     }
 }

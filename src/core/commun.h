@@ -8,7 +8,18 @@ namespace app {
 // The host's application and its active drawing and view into the state. 0: a drawing with
 // a view; 1: no host; 2: no drawing (or no view).
 int Connecte(Etat& e, host::Ptr<host::Application> application);
-// The host's major version, from its revision text ("16.2.0" -> 16, "9.1" -> 9).
+// The host's version as its revision text begins: the major number, one or two digits
+// before the first "." ("16.2.0" -> 16, "9.1" -> 9), and the minor digit, the one after
+// that "." ("16.2.0" -> 2; 0 when there is none). The embedded host always reports the
+// same version (see DrawingHost): the paths kept for older hosts run only in tests that
+// set another one.
+struct VersionHote {
+    int majeure = 0, mineure = 0;
+};
+VersionHote lisVersionHote(const QString& revision);
+// The version of the host the drawing is open in; 0.0 without one.
+VersionHote versionHote(Etat& e);
+// Its major number.
 int VersionMajeure(Etat& e);
 // Brings the drawing back to the editing of its sheet. Never fails.
 void ActiveFeuille(Etat& e);

@@ -82,22 +82,24 @@ void Form1::connecte()
 
 void Form1::demarre(bool montrer)
 {
-    // 1. Topmost, shown without taking the focus.
+    // Above the drawing window, shown without taking the focus from it (the command line
+    // shows nothing).
     if (montrer) fixe(true);
-    // 2. Results file header constants.
+    // The constant values of the results file's header, as every results file carries them;
+    // the window is painted anew at the first refresh.
     habillageFait_ = false;
     e_.EnteteEntier = 4;
     e_.EnteteDrapeau = false;
     e_.EnteteReel = 1.0;
-    // 3. Always on top, ticked.
+    // The "always on top" button shows the state just set.
     Boutonfix->setChecked(true);
     Boutonfix->setIcon(icone("FIXON"));
-    // 4. Trajectories drawn with segments.
+    // Trajectories are drawn with segments until the user picks another style.
     Optraj[1]->setChecked(true);
-    // 5.
+    // No results are held yet: nothing may be played back or exported before a run.
     e_.ResultatsEnMemoire = false;
-    // 6. The product folder was read from the settings store when the window was made.
-    // 7.
+    // (The product folder was read from the settings store when the window was made.)
+    // The first refresh connects to the host and takes up its active drawing.
     Rafraichit();
 }
 
@@ -106,14 +108,16 @@ int Form1::ConnecteSW() { return Connecte(e_, connexion_ ? connexion_() : nullpt
 void Form1::Rafraichit()
 {
     const Decision decide(*this);
-    // 1.
+    // The host and its active drawing; without a host there is nothing to work on, and the
+    // window closes.
     const int status = ConnecteSW();
     if (status == 1) {
         s_.messages.affiche("La fenêtre de dessin n'est pas disponible.");
         close();
         return;
     }
-    // 2. Host events: the application's, not yet the drawing's.
+    // The host's events: the application's, listened to once per host; the old drawing's are
+    // dropped, and the new drawing's are listened to only once it is accepted below.
     if (appEcoutee_ != e_.swApp) {
         if (appEcoutee_) appEcoutee_->removeHandler(jetonApp_), appEcoutee_->removeHandler(jetonAjuste_);
         appEcoutee_ = e_.swApp;
@@ -122,8 +126,8 @@ void Form1::Rafraichit()
     }
     if (dessinEcoute_) dessinEcoute_->removeHandler(jetonDessin_), dessinEcoute_->removeHandler(jetonModif_);
     dessinEcoute_ = nullptr;
-    // 3. The host's background colour.
-    e_.CouleurFond = e_.swApp->GetUserPreferenceIntegerValue(132);
+    // The host's background colour, so that the window looks part of it.
+    e_.CouleurFond = e_.swApp->GetUserPreferenceIntegerValue(host::prefBackgroundColour);
     const QColor fond = Habillage::couleur(e_.CouleurFond);
     for (QWidget* w : std::initializer_list<QWidget*>{this, Text2, BoutHelp, BoutQuit}) {
         QPalette p = w->palette();
@@ -132,23 +136,31 @@ void Form1::Rafraichit()
         w->setPalette(p);
         w->setAutoFillBackground(true);
     }
-    // 4. Window painting, once.
+    // The window's painting, once: it does not change with the drawing.
     if (!habillageFait_) {
         habillage_->installe({TabStrip1, CorpsOnglets, Curs, Toolbar3}, e_.CouleurFond);
         habillageFait_ = true;
     }
-    // 5. Driving dimension and variation emptied; another drawing starts in animation mode.
+    // Whatever the drawing, the previous one's driving dimension and variation go (nothing
+    // may move another drawing), and the tabs are locked until it is accepted; it starts in
+    // animation mode.
     if (modules.retourAnimation) modules.retourAnimation();
     videPilote();
     TabStrip1->setEnabled(false);
     setImageOnglet("ANIME", "ANIMOFF");
     setImageOnglet("POSI", "POSIOFF");
     setImageOnglet("TRAJ", "TRAJOFF");
-    // 6. Acceptance.
-    const bool accepte = status == 0 && e_.swDessin->GetType() == 3 &&
+    // Only a drawing prepared for the program is taken: a drawing (not a part or an
+    // assembly) with a schema scale.
+    const bool accepte = status == 0 && e_.swDessin->GetType() == host::docDrawing &&
                          !ConvDecimal(e_.swDessin->CustomInfo("ECHSF")).isEmpty();
     if (accepte) {
-        // 7.
+        // Accepted: the window follows the drawing's window, the drawing's events are
+        // listened to, the animation tab opens, and the drawing's origin, parameter
+        // dimensions and rolling relations are read. With rolling relations, a drive module
+        // still running has its run mark cleared and the user is told it was closed;
+        // otherwise the program makes them follow itself. The default layer is made current
+        // and nothing stays selected, so that what the user draws next lands on it.
         PlaceFenetre(this);
         dessinEcoute_ = e_.swDessin;
         jetonDessin_ = dessinEcoute_->onDestroy([this] { finDeDessin(); });
@@ -176,14 +188,14 @@ void Form1::Rafraichit()
         e_.swDessin->ClearSelection2(true);
         modeValeurFinale();
     } else {
-        // 8.
+        // Refused: nothing can be varied or run; the tabs stay locked.
         LanceCalculs->setEnabled(false);
         variationIncomplete();
         activeVariation(false);
         TabStrip1->setEnabled(false);
         setImageOnglet("ANIME", "ANIME");
     }
-    // 9.
+    // The keyboard focus off the boxes, so that no key typed next changes a value.
     parqueFocus();
 }
 

@@ -7,7 +7,7 @@ namespace modele {
 
 bool litCatalogue(app::Etat& e)
 {
-    if (!e.swDessin || e.swDessin->GetType() != 3) return false;
+    if (!e.swDessin || e.swDessin->GetType() != host::docDrawing) return false;
     app::ActiveFeuille(e);
     const QString uniteLongueur = app::TexteUniteLongueur(e.swDessin->GetUnits().at(0));
     const QString uniteAngle = app::TexteUniteAngle(e.swDessin->GetAngularUnits().at(0));
@@ -18,7 +18,7 @@ bool litCatalogue(app::Etat& e)
     for (auto d = feuille ? feuille->GetFirstDisplayDimension3() : nullptr; d; d = d->GetNext()) {
         e.CotesAffichees.push_back(d);
         auto dim = d->GetDimension();
-        if (!dim || dim->DrivenState() != 1) continue;
+        if (!dim || dim->DrivenState() != host::stateDriven) continue;
         auto annotation = d->GetAnnotation();
         if (!annotation || app::CalqueAnnotation(e, *annotation) != "Cotes_param") continue;
         app::FicheCote f;
@@ -29,7 +29,7 @@ bool litCatalogue(app::Etat& e)
         f.nomComplet = dim->FullName();
         f.indexAffichage = int(e.CotesAffichees.size());
         f.genre = app::TexteGenre(*d);
-        f.unite = d->GetType() == 3 ? uniteAngle : uniteLongueur;
+        f.unite = d->GetType() == host::dimAngular ? uniteAngle : uniteLongueur;
         f.valeur = dim->Value();
         auto format = d->GetTextFormat();
         f.police = format ? format->TypeFaceName() : QString();
@@ -41,7 +41,7 @@ bool litCatalogue(app::Etat& e)
 Acceptation accepte(const app::Etat& e)
 {
     if (!e.swDessin || !e.swVue) return Acceptation::SansDessin;
-    if (e.swDessin->GetType() != 3) return Acceptation::PasUnDessin;
+    if (e.swDessin->GetType() != host::docDrawing) return Acceptation::PasUnDessin;
     if (app::ConvDecimal(e.swDessin->CustomInfo("ECHSF")).isEmpty()) return Acceptation::NonPrepare;
     return Acceptation::Accepte;
 }
@@ -53,10 +53,10 @@ std::optional<Genre> genreDe(app::Etat& e, host::Dimension& d, host::DisplayDime
         // Writing 1 into the dimension would move the mechanism: the ratio comes from the
         // document's units instead.
         systeme = 1;
-        const bool angle = affichee.GetType() == 3;
+        const bool angle = affichee.GetType() == host::dimAngular;
         static const double longueurs[] = {1000, 100, 1, 1 / 0.0254, 1 / 0.3048};
         const int code = angle ? e.swDessin->GetAngularUnits().at(0) : e.swDessin->GetUnits().at(0);
-        valeur = angle ? (code == 3 ? 1 : 180 / 3.14159265358979) : (code >= 0 && code <= 4 ? longueurs[code] : 0);
+        valeur = angle ? (code == host::unitRadian ? 1 : 180 / 3.14159265358979) : (code >= host::unitMillimetre && code <= host::unitFoot ? longueurs[code] : 0);
     }
     const double ratio = valeur / systeme;
     if (std::trunc(ratio) == 57) return Genre::Angulaire;
@@ -68,7 +68,7 @@ std::optional<Genre> genreDe(app::Etat& e, host::Dimension& d, host::DisplayDime
 bool choisitCote(Variation& v, const host::Ptr<host::Dimension>& d, const host::Ptr<host::DisplayDimension>& affichee)
 {
     app::Etat& e = v.etat();
-    if (!d || d->DrivenState() != 1) return false;
+    if (!d || d->DrivenState() != host::stateDriven) return false;
     auto annotation = affichee ? affichee->GetAnnotation() : nullptr;
     if (!annotation || app::CalqueAnnotation(e, *annotation) != "Cotes_param") return false;
     e.CotePilote = d;

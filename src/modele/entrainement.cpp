@@ -7,17 +7,14 @@ namespace modele {
 
 Entrainement::Ecriture Entrainement::ecritValeur(double systeme)
 {
-    // The host's version (major number, minor digit) decides which write it offers.
-    const QString rev = e_.swApp->RevisionNumber();
-    const bool deuxChiffres = rev.size() > 1 && rev[1] != '.';
-    const int majeur = (deuxChiffres ? rev.left(2) : rev.left(1)).toInt();
-    const int position = deuxChiffres ? 3 : 2;
-    const int mineur = rev.size() > position ? QString(rev[position]).toInt() : 0;
+    // The host's version decides which write it offers; the embedded host always takes the
+    // first, the others run in tests that set an older version.
+    const app::VersionHote version = app::versionHote(e_);
     // Written as a driving dimension, handed back driven by the caller.
-    e_.CotePilote->SetDrivenState(2);
-    if (majeur >= 15 && mineur >= 2)
+    e_.CotePilote->SetDrivenState(host::stateDriving);
+    if (version.majeure >= 15 && version.mineure >= 2)
         return e_.CotePilote->SetSystemValue3(systeme, 1, {}) == host::setValueOk ? Ecrite : Refusee;
-    if (majeur >= 10) return e_.CotePilote->SetSystemValue2(systeme, 0) == host::setValueOk ? Ecrite : Refusee;
+    if (version.majeure >= 10) return e_.CotePilote->SetSystemValue2(systeme, 0) == host::setValueOk ? Ecrite : Refusee;
     auto parametre = e_.swDessin ? e_.swDessin->Parameter(e_.CotePilote->FullName()) : nullptr;
     if (!parametre) return Inexistante;
     if (systeme != 0) return parametre->SetSystemValue(systeme) ? Ecrite : Refusee;
@@ -30,13 +27,13 @@ bool Entrainement::aligneRelations()
     // The rolling relations follow, here or through the external module.
     const int passes = e_.NbRelationsRSG + 1;
     if (!e_.ModuleRSGPresent) {
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         if (propage) propage();
         for (int i = 0; i < passes; ++i)
             if (passe) passe();
     } else {
         const int depuis = e_.swDessin->CustomInfo("RSGRUN").toInt();
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         if (e_.swDessin->CustomInfo("RSGACTIF") != "1") return true;
         if (attendModule) attendModule(passes, depuis);
     }
@@ -50,13 +47,13 @@ bool Entrainement::amene(int k)
     const Ecriture ecrit = ecritValeur(v_.systeme(k));
     if (ecrit == Inexistante) {
         messages_.affiche("Cote inexistante.", app::Icone::Critique, "Erreur ");
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         if (refusee) refusee();
         return false;
     }
     if (ecrit == Refusee) {
         // The mechanism cannot reach that value: the drawing stays where it was.
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         if (refusee) refusee();
         messages_.affiche(QString("La position %1 (valeur %2) ne peut pas être atteinte par le mécanisme.")
                               .arg(k)
@@ -74,7 +71,7 @@ bool Entrainement::amene(int k)
 bool Entrainement::ecritEtAligne(double systeme)
 {
     if (ecritValeur(systeme) != Ecrite) {
-        e_.CotePilote->SetDrivenState(1);
+        e_.CotePilote->SetDrivenState(host::stateDriven);
         return false;
     }
     return aligneRelations();

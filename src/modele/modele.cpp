@@ -64,7 +64,7 @@ Acceptation Modele::ouvre(host::Ptr<host::Application> application)
     entrainement.placeA(-1);
     app::Connecte(etat, std::move(application));
     if (const Acceptation a = accepte(etat); a != Acceptation::Accepte) return a;
-    etat.CouleurFond = etat.swApp->GetUserPreferenceIntegerValue(132);
+    etat.CouleurFond = etat.swApp->GetUserPreferenceIntegerValue(host::prefBackgroundColour);
     app::LitOrigine(etat);
     litCatalogue(etat);
     etat.VitessePilote = etat.swDessin->CustomInfo("CINEVIT");

@@ -290,6 +290,92 @@ QList<QPair<QString, QString>> encodeursAvi(const QString& image, int ips, QStri
     return out;
 }
 
+namespace {
+
+// Opens the film in `temporaire`: its container and stream, the encoder, the header
+// written. The reason in French when it cannot.
+QString ouvreFilm(Liberation& l, AVStream*& st, const ParametresFilm& p, const Reglage& rg,
+                  const QByteArray& temporaire)
+{
+    const Choix ch = choix(p);
+    int r = avformat_alloc_output_context2(&l.oc, nullptr, ch.conteneur, temporaire.constData());
+    if (r < 0 || !l.oc) return "Problème création vidéo (" + texteErreur(r) + ").";
+    st = avformat_new_stream(l.oc, nullptr);
+    l.c = contexte(p, rg, l.oc->oformat->flags & AVFMT_GLOBALHEADER);
+    if (!st || !l.c) return "Problème création vidéo.";
+    AVDictionary* options = nullptr;
+    r = avcodec_open2(l.c, rg.codec, &options);
+    av_dict_free(&options);
+    if (r < 0) return "Codec incompatible avec le format de l'image (" + texteErreur(r) + ").";
+    avcodec_parameters_from_context(st->codecpar, l.c);
+    if (ch.tag) st->codecpar->codec_tag = ch.tag;
+    st->time_base = l.c->time_base;
+    st->avg_frame_rate = {rg.ips, 1};
+    r = avio_open(&l.oc->pb, temporaire.constData(), AVIO_FLAG_WRITE);
+    if (r < 0) return "Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.";
+    AVDictionary* muxeur = nullptr;
+    if (p.format == FormatFilm::AviBrut) av_dict_set(&muxeur, "flipped_raw_rgb", "1", 0);  // rows bottom-up, as DIBs
+    r = avformat_write_header(l.oc, &muxeur);
+    av_dict_free(&muxeur);
+    if (r < 0) return "Problème création vidéo (" + texteErreur(r) + ").";
+    return {};
+}
+
+// The frame the images are brought into, and the conversion from their `bits` per pixel
+// to the encoder's pixels (none for a palette: indexePalette does it).
+QString prepareImage(Liberation& l, const Reglage& rg, int bits)
+{
+    l.frame = av_frame_alloc();
+    l.pkt = av_packet_alloc();
+    l.frame->format = rg.pixels;
+    l.frame->width = rg.w;
+    l.frame->height = rg.h;
+    if (av_frame_get_buffer(l.frame, 0) < 0) return "Mémoire insuffisante pour les images du film.";
+    const AVPixelFormat source = bits == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+    if (rg.pixels != AV_PIX_FMT_PAL8) {
+        l.sws = sws_getContext(rg.w, rg.h, source, rg.w, rg.h, rg.pixels, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!l.sws) return "Conversion des images impossible pour ce codec.";
+    }
+    return {};
+}
+
+// One image into the frame, in the encoder's pixels.
+void versImage(Liberation& l, const cDIB& dib, const ParametresFilm& p, const Reglage& rg,
+               const std::vector<std::uint32_t>& palette)
+{
+    // Rows from the top: a bottom-up bitmap is read from its last row backwards. An
+    // uncompressed AVI keeps them bottom-up, as bitmaps are.
+    const int stride = dib.Stride();
+    const bool monte = dib.BottomUp() != (p.format == FormatFilm::AviBrut);
+    const int hauteur = std::abs(dib.Height());
+    const unsigned char* haut = dib.PointerToBits() + (monte ? std::ptrdiff_t(stride) * (hauteur - 1) : 0);
+    const int pas = monte ? -stride : stride;
+    if (rg.pixels == AV_PIX_FMT_PAL8) {
+        indexePalette(haut, pas, dib.BitCount() / 8, rg.w, rg.h, palette, l.frame->data[0], l.frame->linesize[0]);
+        std::memcpy(l.frame->data[1], palette.data(), 256 * 4);
+    } else {
+        const uint8_t* src[4] = {haut, nullptr, nullptr, nullptr};
+        const int srcStride[4] = {pas, 0, 0, 0};
+        sws_scale(l.sws, src, srcStride, 0, rg.h, l.frame->data, l.frame->linesize);
+    }
+}
+
+// Writes the packets the encoder has ready; FFmpeg's error code, 0 when all went.
+int ecritPaquets(Liberation& l, AVStream* st)
+{
+    while (true) {
+        int e = avcodec_receive_packet(l.c, l.pkt);
+        if (e == AVERROR(EAGAIN) || e == AVERROR_EOF) return 0;
+        if (e < 0) return e;
+        av_packet_rescale_ts(l.pkt, l.c->time_base, st->time_base);
+        l.pkt->stream_index = st->index;
+        e = av_interleaved_write_frame(l.oc, l.pkt);
+        if (e < 0) return e;
+    }
+}
+
+} // namespace
+
 bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& avance, QString* erreur)
 {
     auto echec = [&](const QString& texte) {
@@ -302,12 +388,8 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
     cDIB premiere([&](const QString& t, const QString&) { lu = t; });
     if (!premiere.CreateFromFile(p.images.first())) return echec(lu + "\r\nImpossible de charger l'image !");
     const int largeur = premiere.Width(), hauteur = std::abs(premiere.Height());
-    const Choix ch = choix(p);
     const Reglage rg = reglage(p, largeur, hauteur);
     if (!rg.erreur.isEmpty()) return echec(rg.erreur);
-    const AVCodec* codec = rg.codec;
-    const AVPixelFormat pixels = rg.pixels;
-    const int w = rg.w, h = rg.h, ips = rg.ips;
 
     // The film goes to a temporary file beside its place.
     const QFileInfo cible(p.chemin);
@@ -320,52 +402,13 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
     const QByteArray& nomTemporaire = ecriture.temporaire();
 
     Liberation l;
-    int r = avformat_alloc_output_context2(&l.oc, nullptr, ch.conteneur, nomTemporaire.constData());
-    if (r < 0 || !l.oc) return echec("Problème création vidéo (" + texteErreur(r) + ").");
-    AVStream* st = avformat_new_stream(l.oc, nullptr);
-    l.c = contexte(p, rg, l.oc->oformat->flags & AVFMT_GLOBALHEADER);
-    if (!st || !l.c) return echec("Problème création vidéo.");
+    AVStream* st = nullptr;
+    if (const QString pourquoi = ouvreFilm(l, st, p, rg, nomTemporaire); !pourquoi.isEmpty())
+        return echec(pourquoi);
     std::vector<std::uint32_t> palette;
-    if (pixels == AV_PIX_FMT_PAL8) palette = paletteDuFilm(p.images, 256);
-    AVDictionary* options = nullptr;
-    r = avcodec_open2(l.c, codec, &options);
-    av_dict_free(&options);
-    if (r < 0) return echec("Codec incompatible avec le format de l'image (" + texteErreur(r) + ").");
-    avcodec_parameters_from_context(st->codecpar, l.c);
-    if (ch.tag) st->codecpar->codec_tag = ch.tag;
-    st->time_base = l.c->time_base;
-    st->avg_frame_rate = {ips, 1};
-    r = avio_open(&l.oc->pb, nomTemporaire.constData(), AVIO_FLAG_WRITE);
-    if (r < 0) return echec("Ouverture du fichier '" + QDir::toNativeSeparators(p.chemin) + "' impossible.");
-    AVDictionary* muxeur = nullptr;
-    if (p.format == FormatFilm::AviBrut) av_dict_set(&muxeur, "flipped_raw_rgb", "1", 0);  // rows bottom-up, as DIBs
-    r = avformat_write_header(l.oc, &muxeur);
-    av_dict_free(&muxeur);
-    if (r < 0) return echec("Problème création vidéo (" + texteErreur(r) + ").");
-
-    l.frame = av_frame_alloc();
-    l.pkt = av_packet_alloc();
-    l.frame->format = pixels;
-    l.frame->width = w;
-    l.frame->height = h;
-    if (av_frame_get_buffer(l.frame, 0) < 0) return echec("Mémoire insuffisante pour les images du film.");
+    if (rg.pixels == AV_PIX_FMT_PAL8) palette = paletteDuFilm(p.images, 256);
     const int bits = premiere.BitCount();
-    const AVPixelFormat source = bits == 32 ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
-    if (pixels != AV_PIX_FMT_PAL8) {
-        l.sws = sws_getContext(w, h, source, w, h, pixels, SWS_POINT, nullptr, nullptr, nullptr);
-        if (!l.sws) return echec("Conversion des images impossible pour ce codec.");
-    }
-    auto ecritPaquets = [&]() -> int {
-        while (true) {
-            int e = avcodec_receive_packet(l.c, l.pkt);
-            if (e == AVERROR(EAGAIN) || e == AVERROR_EOF) return 0;
-            if (e < 0) return e;
-            av_packet_rescale_ts(l.pkt, l.c->time_base, st->time_base);
-            l.pkt->stream_index = st->index;
-            e = av_interleaved_write_frame(l.oc, l.pkt);
-            if (e < 0) return e;
-        }
-    };
+    if (const QString pourquoi = prepareImage(l, rg, bits); !pourquoi.isEmpty()) return echec(pourquoi);
 
     // The next frame is read while this one is encoded.
     const int total = int(p.images.size());
@@ -390,23 +433,10 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
         if (dib.Width() != largeur || std::abs(dib.Height()) != hauteur || dib.BitCount() != bits)
             return echec(QString("L'image %1 n'a pas la taille des précédentes : le film n'est pas enregistré.").arg(i + 1));
         if (av_frame_make_writable(l.frame) < 0) return echec("Mémoire insuffisante pour les images du film.");
-        // Rows from the top: a bottom-up bitmap is read from its last row backwards. An
-        // uncompressed AVI keeps them bottom-up, as bitmaps are.
-        const int stride = dib.Stride();
-        const bool monte = dib.BottomUp() != (p.format == FormatFilm::AviBrut);
-        const unsigned char* haut = dib.PointerToBits() + (monte ? std::ptrdiff_t(stride) * (hauteur - 1) : 0);
-        const int pas = monte ? -stride : stride;
-        if (pixels == AV_PIX_FMT_PAL8) {
-            indexePalette(haut, pas, dib.BitCount() / 8, w, h, palette, l.frame->data[0], l.frame->linesize[0]);
-            std::memcpy(l.frame->data[1], palette.data(), 256 * 4);
-        } else {
-            const uint8_t* src[4] = {haut, nullptr, nullptr, nullptr};
-            const int srcStride[4] = {pas, 0, 0, 0};
-            sws_scale(l.sws, src, srcStride, 0, h, l.frame->data, l.frame->linesize);
-        }
+        versImage(l, dib, p, rg, palette);
         l.frame->pts = i;
-        r = avcodec_send_frame(l.c, l.frame);
-        if (r >= 0) r = ecritPaquets();
+        int r = avcodec_send_frame(l.c, l.frame);
+        if (r >= 0) r = ecritPaquets(l, st);
         if (r < 0) {
             const QString systeme = ecriture.raisonDuDossier();
             return echec(QString("Écriture de l'image %1 du film impossible (%2).")
@@ -415,8 +445,8 @@ bool ecritFilm(const ParametresFilm& p, const std::function<bool(int, int)>& ava
         }
         if (avance && !avance(i + 1, total)) return echec(QString());  // cancelled: nothing to tell
     }
-    r = avcodec_send_frame(l.c, nullptr);
-    if (r >= 0) r = ecritPaquets();
+    int r = avcodec_send_frame(l.c, nullptr);
+    if (r >= 0) r = ecritPaquets(l, st);
     if (r >= 0) r = av_write_trailer(l.oc);
     if (r >= 0) r = avio_closep(&l.oc->pb);
     if (r < 0) {

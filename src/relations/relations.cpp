@@ -48,7 +48,7 @@ double normalise(double a)
 
 void Relations::LitCotesRSG()
 {
-    if (!e_.swApp || !e_.swDessin || e_.swDessin->GetType() != 3) return;
+    if (!e_.swApp || !e_.swDessin || e_.swDessin->GetType() != host::docDrawing) return;
     // A code outside the tables leaves the text as it was.
     const QString l = app::TexteUniteLongueur(e_.swDessin->GetUnits().at(0));
     const QString a = app::TexteUniteAngle(e_.swDessin->GetAngularUnits().at(0));
@@ -67,9 +67,9 @@ void Relations::LitCotesRSG()
         f.nomComplet = dim->FullName();
         f.indexAffichage = int(e_.CotesAffichees.size());
         f.genre = app::TexteGenre(*d);
-        f.unite = d->GetType() == 3 ? uniteAngle_ : uniteLongueur_;
+        f.unite = d->GetType() == host::dimAngular ? uniteAngle_ : uniteLongueur_;
         f.valeur = dim->Value();
-        f.pilotee = dim->DrivenState() == 1;
+        f.pilotee = dim->DrivenState() == host::stateDriven;
         f.geometrie = false;
         f.description = e_.swDessin->CustomInfo("CVAR-" + f.nom);
         cotes_.push_back(f);
@@ -131,9 +131,9 @@ void Relations::LitRelationsRSG()
 
 void Relations::ecrit(RelationRSG& r, const host::Ptr<host::Dimension>& d, double& catalogue)
 {
-    d->SetDrivenState(2);
+    d->SetDrivenState(host::stateDriving);
     const int statut = d->SetValue3(catalogue, 2, {});
-    d->SetDrivenState(1);
+    d->SetDrivenState(host::stateDriven);
     r.fait = true;
     if (statut == host::setValueOk) return;
     const double voulue = catalogue;
@@ -155,9 +155,9 @@ std::function<void()> Relations::memorise()
     return [this, catalogue, roues] {
         for (const auto& [d, v] : roues) {
             if (!differe(v, d->Value())) continue;
-            d->SetDrivenState(2);
+            d->SetDrivenState(host::stateDriving);
             d->SetValue3(v, 2, {});
-            d->SetDrivenState(1);
+            d->SetDrivenState(host::stateDriven);
         }
         if (catalogue.size() == cotes_.size())
             for (size_t i = 0; i < cotes_.size(); ++i) cotes_[i].valeur = catalogue[i];

@@ -93,7 +93,7 @@ bool exportePlanche(host::Document& doc, const QString& chemin, QSize pixels, co
 
 host::Ptr<host::Document> Sortie::dessin()
 {
-    if (!e_.swDessin || e_.swDessin->GetType() != 3) {
+    if (!e_.swDessin || e_.swDessin->GetType() != host::docDrawing) {
         s_.messages.affiche("Aucun dessin ouvert à imprimer ou à exporter.", app::Icone::Information, titre());
         return nullptr;
     }

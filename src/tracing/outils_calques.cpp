@@ -49,6 +49,8 @@ void Tracage::vueCacheeClic()
     }
     const int version = app::VersionMajeure(e_);
     e_.swDessin->SelectByID(vue->Name(), "DRAWINGVIEW", 0, 0, 0);
+    // Hosts up to 12 get the view selected and nothing more. The embedded host is newer:
+    // that path runs in tests only.
     if (version > 12) {
         if (cachee) e_.swDessin->SuppressView();
         else e_.swDessin->UnsuppressView();

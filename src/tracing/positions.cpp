@@ -39,13 +39,13 @@ std::vector<SegmentTrace> segmentsSelectionnes(app::Etat& e, int* nombre, bool* 
         auto s = std::dynamic_pointer_cast<host::SketchSegment>(sel->GetSelectedObject(i));
         if (!s) continue;
         const int genre = s->GetType();
-        if (genre != 0 && genre != 1) continue;
+        if (genre != host::segLine && genre != host::segArcOrCircle) continue;
         const QPointF d = versFeuille(e, s);
         SegmentTrace t;
         t.genre = genre;
         t.debut = xy(s->GetStartPoint2()) + d;
         t.fin = xy(s->GetEndPoint2()) + d;
-        if (genre == 1) {
+        if (genre == host::segArcOrCircle) {
             t.centre = xy(s->GetCenterPoint2()) + d;
             t.sens = s->GetRotationDir();
             t.cercle = s->IsCircle();
@@ -92,7 +92,7 @@ bool tracePositions(app::Etat& e, app::Messages& m, const QString& calque)
     for (const auto& s : segments) {
         host::Ptr<host::SketchSegment> copie;
         const QPointF a = P(s.debut), b = P(s.fin), c = P(s.centre);
-        if (s.genre == 0) copie = d.CreateLine2(a.x(), a.y(), 0, b.x(), b.y(), 0);
+        if (s.genre == host::segLine) copie = d.CreateLine2(a.x(), a.y(), 0, b.x(), b.y(), 0);
         else if (s.cercle) copie = d.CreateCircle2(c.x(), c.y(), 0, a.x(), a.y(), 0);
         else copie = d.CreateArc2(c.x(), c.y(), 0, a.x(), a.y(), 0, b.x(), b.y(), 0, s.sens);
         if (copie && surCalque) copie->SetLayer(calque);  // a degenerate segment has no copy

@@ -14,7 +14,7 @@ namespace tracing {
 
 // One selected segment as it stands, in sheet coordinates (metres).
 struct SegmentTrace {
-    int genre = 0;  // 0 line, 1 arc or circle
+    int genre = host::segLine;  // host::SegmentType: a line, an arc or a circle
     QPointF debut, fin, centre;
     bool cercle = false;
     int sens = 1;   // rotation direction as the host answers it

@@ -177,10 +177,10 @@ bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, con
         }
     }
 
-    const bool bascule = e.swApp && e.swApp->GetUserPreferenceToggle(9);
+    const bool bascule = e.swApp && e.swApp->GetUserPreferenceToggle(host::toggleWhileAdding);
     auto esquisse = e.swDessin->GetActiveSketch2();
     const bool resolution = esquisse && esquisse->GetAutomaticSolve();
-    if (e.swApp) e.swApp->SetUserPreferenceToggle(9, false);
+    if (e.swApp) e.swApp->SetUserPreferenceToggle(host::toggleWhileAdding, false);
     if (esquisse) esquisse->SetAutomaticSolve(false);
 
     auto& d = *e.swDessin;
@@ -194,7 +194,7 @@ bool traceTrajectoire(app::Etat& e, app::Messages& m, const QString& calque, con
     d.SetAddToDB(false);
 
     retourFeuille(e);
-    if (e.swApp) e.swApp->SetUserPreferenceToggle(9, bascule);
+    if (e.swApp) e.swApp->SetUserPreferenceToggle(host::toggleWhileAdding, bascule);
     if (esquisse) esquisse->SetAutomaticSolve(resolution);
     d.ClearSelection2(true);
     d.GraphicsRedraw();

@@ -36,6 +36,7 @@ host::Ptr<host::View> activeVue(app::Etat& e, app::Messages& messages, const QSt
         messages.affiche("vue inexistante", app::Icone::Critique);
         return nullptr;
     }
+    // Hosts up to 12 are not asked to activate it (the embedded host is newer: tests only).
     if (app::VersionMajeure(e) > 12) vue->SetActivated(true);
     return vue;
 }
@@ -65,7 +66,7 @@ void ecritPropriete(app::Etat& e, const QString& cle, const QString& valeur)
 {
     if (!e.swDessin) return;
     e.swDessin->DeleteCustomInfo(cle);
-    e.swDessin->AddCustomInfo2(cle, 30, valeur);
+    e.swDessin->AddCustomInfo2(cle, host::customInfoText, valeur);
 }
 
 bool rendCourant(app::Etat& e, const QString& nom)

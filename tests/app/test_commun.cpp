@@ -32,6 +32,18 @@ TEST_F(Commun, VersionMajeureReadsOneOrTwoDigits)
     }
 }
 
+TEST(VersionHote, MajorAndMinorOfTheRevisionText)
+{
+    const struct { const char* text; int major, minor; } cases[] = {
+        {"16.2.0", 16, 2}, {"15.1.0", 15, 1}, {"9.1.0", 9, 1}, {"9", 9, 0}, {"12", 12, 0},
+        {"30.12.1", 30, 1}, {"", 0, 0}, {"x.y", 0, 0}};
+    for (const auto& c : cases) {
+        const app::VersionHote v = app::lisVersionHote(c.text);
+        EXPECT_EQ(v.majeure, c.major) << c.text;
+        EXPECT_EQ(v.mineure, c.minor) << c.text;
+    }
+}
+
 TEST_F(Commun, ActiveFeuilleByHostVersion)
 {
     attach("bielle-manivelle.drw");

@@ -176,6 +176,34 @@ TEST(Resultats, CutOrMalformedFilesChangeNothing)
     EXPECT_EQ(calculs::LitFichierCalculs(e), -1);
 }
 
+// A malformed file is told by its line: the first line that is not what its place in the
+// layout wants, or where the counts say the file ends when it holds another number of lines.
+TEST(Resultats, MalformedFileNamesItsLine)
+{
+    const QByteArray bon = calculs::texteResultats(exemple());
+    const struct { int ligne; const char* par; int dite; } cas[] = {
+        {8, "x", 8},          // the header's real
+        {12, "x", 12},        // a dimension's scale
+        {14, "1.5", 14},      // a dimension's whole number
+        {19, "nan", 19},      // its last value
+        {23, "inf", 23},      // a point marker's scale
+        {30, "x", 30},        // the last y
+        // Counts that do not match the lines held: the line where the file should end, or
+        // the fifth after the last when it is short.
+        {4, " 0 ", 27},       // no division: 27 lines wanted of the 30
+        {2, " 0 ", 19},       // no point marker: 19
+        {4, " 2 ", 31},       // one division more: 33
+    };
+    for (const auto& c : cas) {
+        QList<QByteArray> lignes = bon.split('\n');
+        lignes[c.ligne - 1] = QByteArray(c.par) + "\r";
+        app::Etat e;
+        QString erreur;
+        EXPECT_EQ(calculs::litTexteResultats(e, lignes.join('\n'), &erreur), -2) << c.ligne;
+        EXPECT_TRUE(erreur.contains(QString("(ligne %1)").arg(c.dite))) << c.ligne << " " << erreur.toStdString();
+    }
+}
+
 // A text with a line break is written on one line, so that the file reads back.
 TEST(Resultats, TextsKeepToOneLine)
 {

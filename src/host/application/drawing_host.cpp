@@ -416,7 +416,7 @@ Ptr<host::Document> DrawingHost::GetFirstDocument()
 
 int DrawingHost::GetUserPreferenceIntegerValue(int preference)
 {
-    return preference == 132 ? background_ : 0;
+    return preference == prefBackgroundColour ? background_ : 0;
 }
 
 bool DrawingHost::GetUserPreferenceToggle(int toggle)

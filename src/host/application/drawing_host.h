@@ -85,6 +85,8 @@ private:
     host::Ptr<host::Document> adopt(std::shared_ptr<DrawingDoc> d);
     void activeChanged();
 
+    // The version this host reports, always; tests set older ones to run the paths the
+    // program keeps for them.
     QString revision_ = "16.2.0";
     int background_ = 0xF0E8E0;  // R 224, G 232, B 240
     bool referenceSolver_ = false;

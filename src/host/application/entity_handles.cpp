@@ -86,10 +86,10 @@ public:
         const Segment* s = seg();
         if (!s) return -1;
         switch (s->kind) {
-        case SegmentKind::Line: return 0;
+        case SegmentKind::Line: return segLine;
         case SegmentKind::Circle:
-        case SegmentKind::Arc: return 1;
-        case SegmentKind::Spline: return 3;
+        case SegmentKind::Arc: return segArcOrCircle;
+        case SegmentKind::Spline: return segSpline;
         }
         return -1;
     }
@@ -312,10 +312,15 @@ public:
         return true;
     }
     bool ReadOnly() override { auto d = dim(); return d && d->readOnly; }
-    int DrivenState() override { auto d = dim(); return d ? (d->driving ? 2 : 1) : 0; }
+    int DrivenState() override
+    {
+        auto d = dim();
+        return d ? (d->driving ? stateDriving : stateDriven) : 0;
+    }
     void SetDrivenState(int state) override
     {
-        if (auto l = loc(); l && (state == 1 || state == 2)) doc->setDriving(*l, state == 2);
+        if (auto l = loc(); l && (state == stateDriven || state == stateDriving))
+            doc->setDriving(*l, state == stateDriving);
     }
     int SetSystemValue2(double v, int) override
     {
@@ -372,11 +377,11 @@ public:
         auto d = dim();
         if (!d) return 0;
         switch (d->kind) {
-        case DimKind::Linear: return 2;
-        case DimKind::Angular: return 3;
-        case DimKind::ArcLength: return 4;
+        case DimKind::Linear: return dimLinear;
+        case DimKind::Angular: return dimAngular;
+        case DimKind::ArcLength: return dimArcLength;
         case DimKind::Radial:
-        case DimKind::Diameter: return 5;
+        case DimKind::Diameter: return dimRadialOrDiameter;
         }
         return 0;
     }
@@ -505,10 +510,10 @@ public:
         const auto& x = e.params();
         const SketchIndex& ix = e.index();
         auto item = [&](int kind, const QString& layer) -> double* {
-            out.resize(out.size() + 16, 0);
-            double* r = &out[out.size() - 16];
-            r[2] = kind;
-            r[3] = doc->model().layerIndex(layer);
+            out.resize(out.size() + recordSize, 0);
+            double* r = &out[out.size() - recordSize];
+            r[recordKind] = kind;
+            r[recordLayer] = doc->model().layerIndex(layer);
             return r;
         };
         auto at = [&](const QString& id, double* r) {
@@ -517,7 +522,7 @@ public:
         };
         for (const auto& s : sk.segments) {
             if (s.kind == SegmentKind::Spline) continue;
-            double* r = item(s.kind == SegmentKind::Line ? 0 : 1, s.layer);
+            double* r = item(s.kind == SegmentKind::Line ? geomLine : geomCircleOrArc, s.layer);
             if (s.kind == SegmentKind::Line) {
                 at(s.p1, r + 4), at(s.p2, r + 7);
             } else {
@@ -526,13 +531,13 @@ public:
             }
         }
         for (const auto& p : sk.points) {
-            double* r = item(5, p.layer);
-            r[12] = p.x / 1000;
-            r[13] = p.y / 1000;
+            double* r = item(geomPoint, p.layer);
+            r[recordX] = p.x / 1000;
+            r[recordY] = p.y / 1000;
         }
         return out;
     }
-    int GetGeometryRecordCount() override { return int(GetGeometryRecords().size() / 16); }
+    int GetGeometryRecordCount() override { return int(GetGeometryRecords().size() / recordSize); }
     DocPtr doc;
     int view;
 };

@@ -401,6 +401,200 @@ QString listOf(const std::map<QString, int>& skipped)
                                               parts.join(", "));
 }
 
+// What the DXF holds and was not taken, by kind; dxflib reports both kinds of polylines alike.
+std::map<QString, int> notTaken(const Outline& o, const Gatherer& g)
+{
+    std::map<QString, int> seen = o.entities, skipped;
+    const int polylines = seen["POLYLINE"] + seen["LWPOLYLINE"];
+    int polylinesLeft = polylines - (g.taken.count("POLYLINE") ? g.taken.at("POLYLINE") : 0);
+    seen.erase("POLYLINE"), seen.erase("LWPOLYLINE");
+    for (const auto& [kind, n] : seen) {
+        const int t = g.taken.count(kind) ? g.taken.at(kind) : 0;
+        if (n > t) skipped[kind] = n - t;
+    }
+    if (polylinesLeft > 0) skipped[o.entities.count("POLYLINE") ? "POLYLINE" : "LWPOLYLINE"] = polylinesLeft;
+    return skipped;
+}
+
+// The sheet's sketch of `d` made from the DXF's entities: ends within the join tolerance
+// become one point, lines near horizontal or vertical get those relations; what is left out
+// is counted in `skipped`. Each step returns how many entities it made.
+class Builder {
+public:
+    Builder(Document& d, const DxfImportOptions& options, std::map<QString, int>& skipped)
+        : d_(d), sk_(d.sheet), pool_(sk_, d, options.joinTolerance), options_(options), skipped_(skipped)
+    {
+        for (const auto& p : sk_.points) pool_.reserve(p.id);
+        for (const auto& s : sk_.segments) pool_.reserve(s.id);
+    }
+
+    // Circles and arcs first: a line ending on a centre takes it as its end.
+    int rounds(const std::vector<RawRound>& rs)
+    {
+        int made = 0;
+        for (const auto& r : rs) {
+            const QString layer = layerOf(r.layer);
+            Segment s;
+            s.layer = layer;
+            s.centre = pool_.at(r.centre, layer);
+            if (r.full) {
+                s.kind = SegmentKind::Circle;
+                s.radius = r.radius;
+            } else {
+                s.kind = SegmentKind::Arc;
+                s.p1 = pool_.at(r.from, layer);
+                s.p2 = pool_.at(r.to, layer);
+                s.clockwise = r.clockwise;
+                if (s.p1 == s.p2 || s.p1 == s.centre) {
+                    skip(r.kind + " trop petit");
+                    continue;
+                }
+            }
+            s.id = pool_.freeId(s.kind == SegmentKind::Circle ? "C" : "A");
+            s.serial = d_.nextSerial++;
+            sk_.segments.push_back(std::move(s));
+            ++made;
+    }
+    return made;
+    }
+
+    int lines(const std::vector<RawLine>& ls)
+    {
+        std::set<std::pair<QString, QString>> drawn;
+        const double tol = std::clamp(options_.axisDegrees, 0.0, 44.9);
+        int made = 0;
+        for (const auto& l : ls) {
+            const QString layer = layerOf(l.layer);
+            const QString a = pool_.at(l.a, layer), b = pool_.at(l.b, layer);
+            if (a == b) {
+                skip(l.kind + " de longueur nulle");
+                continue;
+            }
+            if (!drawn.insert(std::minmax(a, b)).second) {
+                skip(l.kind + " en double");
+                continue;
+            }
+            Segment s;
+            s.kind = SegmentKind::Line;
+            s.layer = layer;
+            s.p1 = a, s.p2 = b;
+            s.id = pool_.freeId("L");
+            s.serial = d_.nextSerial++;
+            const QPointF u = l.b - l.a;
+            const double angle = std::atan2(std::abs(u.y()), std::abs(u.x())) * kDeg;
+            Relation r;
+            if (angle <= tol && sameY_.join(a, b)) r.type = "horizontal";
+            else if (angle >= 90 - tol && sameX_.join(a, b)) r.type = "vertical";
+            if (!r.type.isEmpty()) {
+                r.refs = {s.id};
+                r.serial = d_.nextSerial++;
+                sk_.relations.push_back(r);
+            }
+            sk_.segments.push_back(std::move(s));
+            ++made;
+    }
+    return made;
+    }
+
+    // A line through a circle's or an arc's centre holds the centre on it (unless the
+    // sketch says so already: the centre on a horizontal or vertical line's level).
+    void centresOnLines()
+    {
+        auto at = [&](const QString& id) {
+            for (const auto& p : sk_.points)
+                if (p.id == id) return QPointF(p.x, p.y);
+            return QPointF();
+        };
+        std::vector<std::pair<QString, QPointF>> centres;
+        for (const auto& s : sk_.segments)
+            if ((s.kind == SegmentKind::Circle || s.kind == SegmentKind::Arc) && centres.size() < 2000)
+                centres.emplace_back(s.centre, at(s.centre));
+        std::vector<Relation> through;
+        for (const auto& s : sk_.segments) {
+            if (s.kind != SegmentKind::Line || centres.empty()) continue;
+            const QPointF a = at(s.p1), b = at(s.p2), u = b - a;
+            const double len = std::hypot(u.x(), u.y());
+            const bool horizontal = sameY_.find(s.p1) == sameY_.find(s.p2);
+            const bool vertical = sameX_.find(s.p1) == sameX_.find(s.p2);
+            for (const auto& [id, c] : centres) {
+                if (id == s.p1 || id == s.p2) continue;
+                const double along = QPointF::dotProduct(c - a, u) / len;
+                const double off = std::abs(u.x() * (c.y() - a.y()) - u.y() * (c.x() - a.x())) / len;
+                if (off > std::max(options_.joinTolerance, 1e-9) || along <= 0 || along >= len) continue;
+                if ((horizontal && sameY_.find(id) == sameY_.find(s.p1)) ||
+                    (vertical && sameX_.find(id) == sameX_.find(s.p1)))
+                    continue;
+                if (horizontal) sameY_.join(id, s.p1);
+                if (vertical) sameX_.join(id, s.p1);
+                Relation r;
+                r.type = "onLine";
+                r.refs = {id, s.id};
+                r.serial = d_.nextSerial++;
+                through.push_back(r);
+            }
+    }
+    sk_.relations.insert(sk_.relations.end(), through.begin(), through.end());
+    }
+
+    int points(const std::vector<RawPoint>& ps)
+    {
+        int made = 0;
+        for (const auto& p : ps) {
+            pool_.at(p.at, layerOf(p.layer));
+            ++made;
+    }
+    return made;
+    }
+
+    // The layers the entities were put on.
+    const std::set<QString>& layersUsed() const { return layersUsed_; }
+
+private:
+    QString layerOf(const QString& dxfName)
+    {
+        const QString n = dxfName.isEmpty() || dxfName == "0" ? kDefault : dxfName;
+        layersUsed_.insert(n);
+        return n;
+    }
+    void skip(const QString& kind) { ++skipped_[kind]; }
+
+    Document& d_;
+    Sketch& sk_;
+    Pool pool_;
+    const DxfImportOptions& options_;
+    std::map<QString, int>& skipped_;
+    std::set<QString> layersUsed_;
+    Same sameX_, sameY_;  // points known on one vertical, on one horizontal
+};
+
+// The DXF's layers: their looks kept, "0" is the drawing's own "Schema"; then a layer for
+// each one used that the drawing lacks.
+void takeLayers(Document& d, const std::vector<DxfLayer>& layers, const std::set<QString>& used)
+{
+    for (const auto& l : layers) {
+        if (l.name == "0" || l.name.compare("Defpoints", Qt::CaseInsensitive) == 0) continue;
+        const int i = d.layerIndex(l.name);
+        Layer* x = nullptr;
+        if (i >= 0) {
+            x = &d.layers[i];
+        } else {
+            d.layers.push_back(Layer{});
+            x = &d.layers.back();
+            x->name = l.name;
+        }
+        x->colour = l.colour;
+        x->style = l.style;
+        x->thickness = l.thickness;
+        x->visible = l.visible;
+    }
+    for (const QString& n : used)
+        if (d.layerIndex(n) < 0) {
+            Layer x;
+            x.name = n;
+            d.layers.push_back(x);
+        }
+}
+
 } // namespace
 
 bool importDxfText(const QByteArray& text, const QString& name, const DxfImportOptions& options, Document& into,
@@ -425,155 +619,20 @@ bool importDxfText(const QByteArray& text, const QString& name, const DxfImportO
     } catch (...) {
         return fail("sa lecture a échoué (fichier DXF endommagé)");
     }
-    // What was seen and not taken; dxflib reports both kinds of polylines alike.
-    std::map<QString, int> seen = o.entities, skipped;
-    const int polylines = seen["POLYLINE"] + seen["LWPOLYLINE"];
-    int polylinesLeft = polylines - (g.taken.count("POLYLINE") ? g.taken.at("POLYLINE") : 0);
-    seen.erase("POLYLINE"), seen.erase("LWPOLYLINE");
-    for (const auto& [kind, n] : seen) {
-        const int t = g.taken.count(kind) ? g.taken.at(kind) : 0;
-        if (n > t) skipped[kind] = n - t;
-    }
-    if (polylinesLeft > 0) skipped[o.entities.count("POLYLINE") ? "POLYLINE" : "LWPOLYLINE"] = polylinesLeft;
-
+    std::map<QString, int> skipped = notTaken(o, g);
     Document d = into;
-    Sketch& sk = d.sheet;
-    Pool pool(sk, d, options.joinTolerance);
-    for (const auto& p : sk.points) pool.reserve(p.id);
-    for (const auto& s : sk.segments) pool.reserve(s.id);
-    std::set<QString> layersUsed;
-    auto layerOf = [&](const QString& dxfName) {
-        const QString n = dxfName.isEmpty() || dxfName == "0" ? kDefault : dxfName;
-        layersUsed.insert(n);
-        return n;
-    };
-    auto skip = [&](const QString& kind) { ++skipped[kind]; };
-
-    // Circles and arcs first: a line ending on a centre takes it as its end.
-    int made = 0;
-    for (const auto& r : g.rounds) {
-        const QString layer = layerOf(r.layer);
-        Segment s;
-        s.layer = layer;
-        s.centre = pool.at(r.centre, layer);
-        if (r.full) {
-            s.kind = SegmentKind::Circle;
-            s.radius = r.radius;
-        } else {
-            s.kind = SegmentKind::Arc;
-            s.p1 = pool.at(r.from, layer);
-            s.p2 = pool.at(r.to, layer);
-            s.clockwise = r.clockwise;
-            if (s.p1 == s.p2 || s.p1 == s.centre) {
-                skip(r.kind + " trop petit");
-                continue;
-            }
-        }
-        s.id = pool.freeId(s.kind == SegmentKind::Circle ? "C" : "A");
-        s.serial = d.nextSerial++;
-        sk.segments.push_back(std::move(s));
-        ++made;
-    }
-    Same sameX, sameY;
-    std::set<std::pair<QString, QString>> drawn;
-    const double tol = std::clamp(options.axisDegrees, 0.0, 44.9);
-    for (const auto& l : g.lines) {
-        const QString layer = layerOf(l.layer);
-        const QString a = pool.at(l.a, layer), b = pool.at(l.b, layer);
-        if (a == b) {
-            skip(l.kind + " de longueur nulle");
-            continue;
-        }
-        if (!drawn.insert(std::minmax(a, b)).second) {
-            skip(l.kind + " en double");
-            continue;
-        }
-        Segment s;
-        s.kind = SegmentKind::Line;
-        s.layer = layer;
-        s.p1 = a, s.p2 = b;
-        s.id = pool.freeId("L");
-        s.serial = d.nextSerial++;
-        const QPointF u = l.b - l.a;
-        const double angle = std::atan2(std::abs(u.y()), std::abs(u.x())) * kDeg;
-        Relation r;
-        if (angle <= tol && sameY.join(a, b)) r.type = "horizontal";
-        else if (angle >= 90 - tol && sameX.join(a, b)) r.type = "vertical";
-        if (!r.type.isEmpty()) {
-            r.refs = {s.id};
-            r.serial = d.nextSerial++;
-            sk.relations.push_back(r);
-        }
-        sk.segments.push_back(std::move(s));
-        ++made;
-    }
-    // A line through a circle's or an arc's centre holds the centre on it (unless the
-    // sketch says so already: the centre on a horizontal or vertical line's level).
-    auto at = [&](const QString& id) {
-        for (const auto& p : sk.points)
-            if (p.id == id) return QPointF(p.x, p.y);
-        return QPointF();
-    };
-    std::vector<std::pair<QString, QPointF>> centres;
-    for (const auto& s : sk.segments)
-        if ((s.kind == SegmentKind::Circle || s.kind == SegmentKind::Arc) && centres.size() < 2000)
-            centres.emplace_back(s.centre, at(s.centre));
-    std::vector<Relation> through;
-    for (const auto& s : sk.segments) {
-        if (s.kind != SegmentKind::Line || centres.empty()) continue;
-        const QPointF a = at(s.p1), b = at(s.p2), u = b - a;
-        const double len = std::hypot(u.x(), u.y());
-        const bool horizontal = sameY.find(s.p1) == sameY.find(s.p2), vertical = sameX.find(s.p1) == sameX.find(s.p2);
-        for (const auto& [id, c] : centres) {
-            if (id == s.p1 || id == s.p2) continue;
-            const double along = QPointF::dotProduct(c - a, u) / len;
-            const double off = std::abs(u.x() * (c.y() - a.y()) - u.y() * (c.x() - a.x())) / len;
-            if (off > std::max(options.joinTolerance, 1e-9) || along <= 0 || along >= len) continue;
-            if ((horizontal && sameY.find(id) == sameY.find(s.p1)) || (vertical && sameX.find(id) == sameX.find(s.p1)))
-                continue;
-            if (horizontal) sameY.join(id, s.p1);
-            if (vertical) sameX.join(id, s.p1);
-            Relation r;
-            r.type = "onLine";
-            r.refs = {id, s.id};
-            r.serial = d.nextSerial++;
-            through.push_back(r);
-        }
-    }
-    sk.relations.insert(sk.relations.end(), through.begin(), through.end());
-    for (const auto& p : g.points) {
-        pool.at(p.at, layerOf(p.layer));
-        ++made;
-    }
+    Builder b(d, options, skipped);
+    int made = b.rounds(g.rounds);
+    made += b.lines(g.lines);
+    b.centresOnLines();
+    made += b.points(g.points);
     if (!made) {
         const QString list = listOf(skipped);
         return fail("il ne contient rien à importer (lignes, polylignes, cercles, arcs ou points)" +
                     (list.isEmpty() ? QString() : " ; " + list));
     }
 
-    // The DXF's layers: their looks kept, "0" is the drawing's own "Schema".
-    for (const auto& l : g.layers) {
-        if (l.name == "0" || l.name.compare("Defpoints", Qt::CaseInsensitive) == 0) continue;
-        const int i = d.layerIndex(l.name);
-        Layer* x = nullptr;
-        if (i >= 0) {
-            x = &d.layers[i];
-        } else {
-            d.layers.push_back(Layer{});
-            x = &d.layers.back();
-            x->name = l.name;
-        }
-        x->colour = l.colour;
-        x->style = l.style;
-        x->thickness = l.thickness;
-        x->visible = l.visible;
-    }
-    for (const QString& n : layersUsed)
-        if (d.layerIndex(n) < 0) {
-            Layer x;
-            x.name = n;
-            d.layers.push_back(x);
-        }
+    takeLayers(d, g.layers, b.layersUsed());
 
     // Solved once as a drawing opened from a file would be: lines made horizontal or
     // vertical straighten, ends shared by arcs take their radius.

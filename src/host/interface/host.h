@@ -58,6 +58,87 @@ enum SetValueStatus {
     setValueUnsupported = 3,
 };
 
+// Document::GetType.
+enum DocumentType {
+    docPart = 1,
+    docAssembly = 2,
+    docDrawing = 3,
+};
+
+// DisplayDimension::GetType: what a dimension measures.
+enum DimensionType {
+    dimLinear = 2,
+    dimAngular = 3,
+    dimArcLength = 4,
+    dimRadialOrDiameter = 5,  // DisplayDimension::Diameter tells which
+};
+
+// Dimension::DrivenState and SetDrivenState.
+enum DrivenStateCode {
+    stateDriven = 1,   // a reference dimension: it measures the geometry
+    stateDriving = 2,  // its value is imposed on the geometry
+};
+
+// SketchSegment::GetType.
+enum SegmentType {
+    segLine = 0,
+    segArcOrCircle = 1,  // SketchSegment::IsCircle tells which
+    segSpline = 3,
+};
+
+// View::GetGeometryRecords: every item takes recordSize numbers; the kind, the layer's
+// identifier and a point's coordinates at these offsets.
+enum GeometryRecord {
+    recordSize = 16,
+    recordKind = 2,
+    recordLayer = 3,
+    recordX = 12,
+    recordY = 13,
+};
+// Kinds of geometry records.
+enum GeometryKind {
+    geomLine = 0,
+    geomCircleOrArc = 1,
+    geomPoint = 5,
+};
+
+// Document::GetUnits and GetAngularUnits, element 0.
+enum LengthUnit {
+    unitMillimetre = 0,
+    unitCentimetre = 1,
+    unitMetre = 2,
+    unitInch = 3,
+    unitFoot = 4,
+};
+enum AngularUnit {
+    unitDegree = 0,
+    unitDegreeMinute = 1,
+    unitDegreeMinuteSecond = 2,
+    unitRadian = 3,
+};
+
+// Application::GetUserPreferenceIntegerValue.
+enum UserPreferenceInteger {
+    prefBackgroundColour = 132,  // R + 256 G + 65536 B
+};
+// Application::GetUserPreferenceToggle and SetUserPreferenceToggle: the toggle switched off
+// while many sketch entities are added in one go (the embedded host keeps it, reads nothing
+// from it).
+enum UserPreferenceToggle {
+    toggleWhileAdding = 9,
+};
+
+// Document::AddCustomInfo2's type of value.
+enum CustomInfoType {
+    customInfoText = 30,
+};
+
+// DisplayDimension::GetText and SetText: which of its texts.
+enum DimensionTextPart {
+    textOwn = 0,
+    textPrefix = 1,
+};
+
 class Object {
 public:
     virtual ~Object() = default;
@@ -68,8 +149,8 @@ public:
     virtual Ptr<Document> ActiveDoc() = 0;
     virtual Ptr<Document> GetFirstDocument() = 0;
     virtual QString RevisionNumber() = 0;
-    virtual int GetUserPreferenceIntegerValue(int preference) = 0;  // 132: background colour
-    virtual bool GetUserPreferenceToggle(int toggle) = 0;
+    virtual int GetUserPreferenceIntegerValue(int preference) = 0;  // UserPreferenceInteger
+    virtual bool GetUserPreferenceToggle(int toggle) = 0;  // UserPreferenceToggle
     virtual void SetUserPreferenceToggle(int toggle, bool value) = 0;
 
     // Events: the active document changed. Returns a token for removing the handler.
@@ -82,17 +163,17 @@ public:
 
 class Document : public Object {
 public:
-    virtual int GetType() = 0;  // 1 part, 2 assembly, 3 drawing
+    virtual int GetType() = 0;  // DocumentType
     virtual QString GetPathName() = 0;
     virtual QString GetTitle() = 0;
     virtual Ptr<Document> GetNext() = 0;  // next open document
 
     virtual QString CustomInfo(const QString& key) = 0;  // empty when absent
     virtual void SetCustomInfo(const QString& key, const QString& value) = 0;
-    virtual bool AddCustomInfo2(const QString& key, int type, const QString& value) = 0;  // type 30: text
+    virtual bool AddCustomInfo2(const QString& key, int type, const QString& value) = 0;  // CustomInfoType
     virtual bool DeleteCustomInfo(const QString& key) = 0;
-    virtual std::vector<int> GetUnits() = 0;         // element 0: 0 mm, 1 cm, 2 m, 3 inch, 4 foot
-    virtual std::vector<int> GetAngularUnits() = 0;  // element 0: 0 deg, 1 deg-min, 2 deg-min-sec, 3 rad
+    virtual std::vector<int> GetUnits() = 0;         // element 0: LengthUnit
+    virtual std::vector<int> GetAngularUnits() = 0;  // element 0: AngularUnit
 
     // Paints the sheet as the drawing window shows it (visible layers, shown views,
     // dimensions, notes) into `target` (p's device units): the sheet millimetres of `area`
@@ -183,8 +264,8 @@ public:
     virtual bool Hidden() = 0;
     virtual bool Activated() = 0;
     virtual void SetActivated(bool on) = 0;
-    // Geometry records: 16 numbers per item; offset 2 kind (5 point, 0 line, 1 circle or arc),
-    // 3 layer identifier, 12 and 13 the point's x and y in metres (sketch coordinates).
+    // Geometry records (GeometryRecord, GeometryKind): a point's x and y in metres, sketch
+    // coordinates.
     virtual std::vector<double> GetGeometryRecords() = 0;
     virtual int GetGeometryRecordCount() = 0;
 };
@@ -199,11 +280,11 @@ public:
     virtual Ptr<DisplayDimension> GetNext() = 0;
     virtual Ptr<Dimension> GetDimension() = 0;
     virtual Ptr<Annotation> GetAnnotation() = 0;
-    virtual int GetType() = 0;       // 2 linear, 3 angular, 4 arc length, 5 radial or diameter
+    virtual int GetType() = 0;       // DimensionType
     virtual bool Diameter() = 0;     // true for a diameter
     virtual bool ShowDimensionValue() = 0;
     virtual void SetShowDimensionValue(bool show) = 0;
-    virtual QString GetText(int part) = 0;  // 0 own text, 1 prefix
+    virtual QString GetText(int part) = 0;  // DimensionTextPart
     virtual void SetText(int part, const QString& text) = 0;
     virtual int GetPrecision() = 0;  // decimal places
     virtual Ptr<TextFormat> GetTextFormat() = 0;
@@ -217,7 +298,7 @@ public:
     virtual double SystemValue() = 0;  // metres or radians
     virtual bool SetSystemValue(double v) = 0;  // false when refused
     virtual bool ReadOnly() = 0;
-    virtual int DrivenState() = 0;   // 1 driven (reference), 2 driving
+    virtual int DrivenState() = 0;   // DrivenStateCode
     virtual void SetDrivenState(int state) = 0;
     virtual int SetSystemValue2(double v, int configOption) = 0;
     virtual int SetSystemValue3(double v, int configOption, const QStringList& configs) = 0;
@@ -285,7 +366,7 @@ public:
 
 class SketchSegment : public SketchEntity {
 public:
-    virtual int GetType() = 0;  // 0 line, 1 arc or circle, 3 spline
+    virtual int GetType() = 0;  // SegmentType
     virtual bool IsCircle() = 0;
     virtual Ptr<SketchPoint> GetStartPoint2() = 0;
     virtual Ptr<SketchPoint> GetEndPoint2() = 0;

@@ -225,6 +225,8 @@ private:
 
     QString sketchName_;
 
+    // A sketch: its points, segments, relations, dimensions and notes, each kind checked
+    // against what comes before it (`local`: the ids of this sketch's entities and their roles).
     Sketch sketch(const Json& j, const QString& name, Document& d)
     {
         sketchName_ = name;
@@ -238,197 +240,236 @@ private:
             if (!v.is_array()) throw Bad{o.where() + " : « " + k + " » doit être une liste"};
             return v;
         };
-        for (const Json& pj : list("points")) {
-            Obj p(pj, "Un point de " + name);
-            Point pt;
-            pt.id = p.str("id", {}, true);
-            Obj pn(pj, "Le point « " + pt.id + " »");
-            pt.x = pn.pair("at").x();
-            pt.y = pn.pair("at").y();
-            pt.layer = pn.str("layer");
-            pt.fixed = pn.flag("fixed");
-            pn.str("id");
-            pt.extra = pn.extra();
-            pt.serial = d.nextSerial++;
-            declare(pt.id, Role::Point, pn.where());
-            local[pt.id] = Role::Point;
-            sk.points.push_back(std::move(pt));
-        }
-        for (const Json& sj : list("segments")) {
-            Obj s0(sj, "Un segment de " + name);
-            Segment sg;
-            sg.id = s0.str("id", {}, true);
-            Obj s(sj, "Le segment « " + sg.id + " »");
-            s.str("id");
-            const int kinds = s.has("line") + s.has("circle") + s.has("arc") + s.has("spline");
-            if (kinds != 1)
-                throw Bad{s.where() + " : un seul de « line », « circle », « arc », « spline » est attendu"};
-            if (s.has("line")) {
-                sg.kind = SegmentKind::Line;
-                const QStringList ends = s.names("line", 2);
-                need(local, ends[0], Role::Point, s.where());
-                need(local, ends[1], Role::Point, s.where());
-                if (ends[0] == ends[1]) throw Bad{s.where() + " : les deux extrémités sont le même point"};
-                sg.p1 = ends[0];
-                sg.p2 = ends[1];
-                declare(sg.id, Role::Line, s.where());
-            } else if (s.has("circle")) {
-                sg.kind = SegmentKind::Circle;
-                Obj c(s.raw("circle"), s.where());
-                sg.centre = c.str("centre", {}, true);
-                need(local, sg.centre, Role::Point, s.where());
-                sg.radius = c.num("radius", 0, true);
-                sg.p1 = c.str("start");  // optional: a point of the circle that marks its angle
-                if (!sg.p1.isEmpty()) need(local, sg.p1, Role::Point, s.where());
-                if (!(sg.radius > 0)) throw Bad{s.where() + " : le rayon doit être positif"};
-                declare(sg.id, Role::Circle, s.where());
-            } else if (s.has("arc")) {
-                sg.kind = SegmentKind::Arc;
-                Obj a(s.raw("arc"), s.where());
-                sg.centre = a.str("centre", {}, true);
-                sg.p1 = a.str("start", {}, true);
-                sg.p2 = a.str("end", {}, true);
-                for (const auto& id : {sg.centre, sg.p1, sg.p2}) need(local, id, Role::Point, s.where());
-                declare(sg.id, Role::Circle, s.where());
-            } else {
-                sg.kind = SegmentKind::Spline;
-                Obj sp(s.raw("spline"), s.where());
-                const Json& pts = sp.raw("points");
-                if (!pts.is_array() || pts.size() < 2)
-                    throw Bad{s.where() + " : une spline demande au moins deux points"};
-                for (const auto& e : pts) {
-                    if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_number())
-                        throw Bad{s.where() + " : chaque point de la spline est une paire de nombres"};
-                    sg.splinePoints.emplace_back(e[0].get<double>(), e[1].get<double>());
-                }
-                sg.closed = sp.flag("closed");
-                declare(sg.id, Role::Free, s.where());
-            }
-            if (s.has("arc")) sg.clockwise = s.flag("clockwise");
-            sg.construction = s.flag("construction");
-            sg.layer = s.str("layer");
-            sg.extra = s.extra();
-            sg.serial = d.nextSerial++;
-            local[sg.id] = ids_[sg.id];
-            sk.segments.push_back(std::move(sg));
-        }
+        for (const Json& pj : list("points")) sk.points.push_back(readPoint(pj, name, d, local));
+        for (const Json& sj : list("segments"))
+            sk.segments.push_back(readSegment(sj, name, d, local));
         int n = 0;
-        for (const Json& rj : list("relations")) {
-            ++n;
-            Obj r(rj, QString("La relation n° %1 de %2").arg(n).arg(name));
-            Relation rel;
-            rel.type = r.str("type", {}, true);
-            auto one = [&](const char* k, Role role) {
-                const QString id = r.str(k, {}, true);
-                need(local, id, role, r.where() + " (" + rel.type + ")");
-                rel.refs << id;
-            };
-            auto two = [&](const char* k, Role role) {
-                const QStringList ids = r.names(k, 2);
-                for (const auto& id : ids) need(local, id, role, r.where() + " (" + rel.type + ")");
-                if (ids[0] == ids[1]) throw Bad{r.where() + " : la même entité est nommée deux fois"};
-                rel.refs << ids;
-            };
-            const QString& t = rel.type;
-            if (t == "coincident") two("points", Role::Point);
-            else if (t == "fixed") one("point", Role::Point);
-            else if (t == "horizontal" || t == "vertical") one("line", Role::Line);
-            else if (t == "onLine" || t == "midpoint") { one("point", Role::Point); one("line", Role::Line); }
-            else if (t == "onCircle") { one("point", Role::Point); one("circle", Role::Circle); }
-            else if (t == "parallel" || t == "perpendicular" || t == "equalLength") two("lines", Role::Line);
-            else if (t == "lengthRatio") {
-                two("lines", Role::Line);
-                rel.ratio = r.num("ratio", 0, true);
-                if (!(rel.ratio > 0)) throw Bad{r.where() + " : « ratio » doit être positif"};
-            } else if (t == "equalRadius") two("circles", Role::Circle);
-            else throw Bad{r.where() + " : type de relation inconnu « " + t + " »"};
-            rel.extra = r.extra();
-            rel.serial = d.nextSerial++;
-            sk.relations.push_back(std::move(rel));
-        }
+        for (const Json& rj : list("relations"))
+            sk.relations.push_back(readRelation(rj, ++n, name, d, local));
         std::set<QString> dimNames;
-        for (const Json& dj : list("dimensions")) {
-            Obj d0(dj, "Une cote de " + name);
-            Dimension dim;
-            dim.name = d0.str("name", {}, true);
-            Obj c(dj, "La cote « " + dim.name + " » de " + name);
-            c.str("name");
-            if (!dimNames.insert(dim.name).second)
-                throw Bad{"La cote « " + dim.name + " » est définie deux fois dans " + name};
-            const QString kind = c.str("kind", {}, true);
-            if (kind == "linear") {
-                dim.kind = DimKind::Linear;
-                if (c.has("of")) {
-                    dim.of = c.str("of");
-                    need(local, dim.of, Role::Line, c.where());
-                } else {
-                    dim.between = c.names("between", 2);
-                    need(local, dim.between[0], Role::Point, c.where());
-                    auto it = local.find(dim.between[1]);
-                    if (it == local.end() || (it->second != Role::Point && it->second != Role::Line))
-                        need(local, dim.between[1], Role::Point, c.where());
-                    if (dim.between[0] == dim.between[1])
-                        throw Bad{c.where() + " : la même entité est nommée deux fois"};
-                }
-            } else if (kind == "angular") {
-                dim.kind = DimKind::Angular;
-                dim.between = c.names("between", 2);
-                for (const auto& id : dim.between) need(local, id, Role::Line, c.where());
-            } else if (kind == "radial" || kind == "diameter" || kind == "arc") {
-                dim.kind = kind == "radial" ? DimKind::Radial
-                           : kind == "diameter" ? DimKind::Diameter : DimKind::ArcLength;
-                dim.of = c.str("of", {}, true);
-                need(local, dim.of, Role::Circle, c.where());
-            } else {
-                throw Bad{c.where() + " : genre de cote inconnu « " + kind + " »"};
-            }
-            dim.driving = c.flag("driving");
-            dim.layer = c.str("layer");
-            dim.colour = colour(c, "colour");
-            dim.font = c.str("font", "Arial");
-            dim.at = c.pair("at", false);
-            if (c.has("text")) {
-                Obj t(c.raw("text"), c.where() + " (texte)");
-                dim.showValue = t.flag("showValue", true);
-                dim.prefix = t.str("prefix");
-                dim.decimals = t.integer("decimals", 2, 0, 8);
-                Json te = t.extra();
-                if (!te.empty()) dim.extra["\x01text"] = te;
-            }
-            dim.readOnly = c.flag("readOnly");
-            if (dim.driving) {
-                dim.value = c.num("value", 0, true);
-                if (dim.kind != DimKind::Angular && !(dim.value > 0))
-                    throw Bad{c.where() + " : une cote pilotante doit avoir une valeur positive"};
-            } else if (c.has("value")) {
-                c.raw("value");  // a reference dimension's stored value is ignored
-            }
-            dim.unwrapped = dim.value;
-            Json ex = c.extra();
-            for (auto it = dim.extra.begin(); it != dim.extra.end(); ++it) ex[it.key()] = it.value();
-            dim.extra = ex;
-            dim.serial = d.nextSerial++;
-            sk.dimensions.push_back(std::move(dim));
-        }
-        for (const Json& nj : list("notes")) {
-            Obj o2(nj, "Une note de " + name);
-            Note note;
-            note.text = o2.str("text");
-            Obj nn(nj, "La note « " + note.text + " » de " + name);
-            nn.str("text");
-            note.second = nn.str("second");
-            note.layer = nn.str("layer");
-            note.colour = colour(nn, "colour");
-            note.at = nn.pair("at", false);
-            note.attachedTo = nn.str("attachedTo");
-            if (!note.attachedTo.isEmpty() && !local.count(note.attachedTo))
-                throw Bad{nn.where() + " : l'entité « " + note.attachedTo + " » n'existe pas dans " + name};
-            note.extra = nn.extra();
-            note.serial = d.nextSerial++;
-            sk.notes.push_back(std::move(note));
-        }
+        for (const Json& dj : list("dimensions"))
+            sk.dimensions.push_back(readDimension(dj, name, d, local, dimNames));
+        for (const Json& nj : list("notes")) sk.notes.push_back(readNote(nj, name, d, local));
         sk.extra = o.extra();
         return sk;
+    }
+
+    // The id of a point or a segment, read with `unnamed` saying which before it has one.
+    static QString idOf(const Json& j, const QString& unnamed)
+    {
+        return Obj(j, unnamed).str("id", {}, true);
+    }
+
+    Point readPoint(const Json& pj, const QString& name, Document& d,
+                    std::map<QString, Role>& local)
+    {
+        Point pt;
+        pt.id = idOf(pj, "Un point de " + name);
+        Obj pn(pj, "Le point « " + pt.id + " »");
+        pt.x = pn.pair("at").x();
+        pt.y = pn.pair("at").y();
+        pt.layer = pn.str("layer");
+        pt.fixed = pn.flag("fixed");
+        pn.str("id");
+        pt.extra = pn.extra();
+        pt.serial = d.nextSerial++;
+        declare(pt.id, Role::Point, pn.where());
+        local[pt.id] = Role::Point;
+        return pt;
+    }
+
+    Segment readSegment(const Json& sj, const QString& name, Document& d,
+                        std::map<QString, Role>& local)
+    {
+        Segment sg;
+        sg.id = idOf(sj, "Un segment de " + name);
+        Obj s(sj, "Le segment « " + sg.id + " »");
+        s.str("id");
+        const int kinds = s.has("line") + s.has("circle") + s.has("arc") + s.has("spline");
+        if (kinds != 1)
+            throw Bad{s.where() + " : un seul de « line », « circle », « arc », « spline » est attendu"};
+        readShape(s, sg, local);
+        if (s.has("arc")) sg.clockwise = s.flag("clockwise");
+        sg.construction = s.flag("construction");
+        sg.layer = s.str("layer");
+        sg.extra = s.extra();
+        sg.serial = d.nextSerial++;
+        local[sg.id] = ids_[sg.id];
+        return sg;
+    }
+
+    // What a segment is drawn through, by its kind: exactly one of line, circle, arc, spline.
+    void readShape(Obj& s, Segment& sg, const std::map<QString, Role>& local)
+    {
+        if (s.has("line")) {
+            sg.kind = SegmentKind::Line;
+            const QStringList ends = s.names("line", 2);
+            need(local, ends[0], Role::Point, s.where());
+            need(local, ends[1], Role::Point, s.where());
+            if (ends[0] == ends[1]) throw Bad{s.where() + " : les deux extrémités sont le même point"};
+            sg.p1 = ends[0];
+            sg.p2 = ends[1];
+            declare(sg.id, Role::Line, s.where());
+        } else if (s.has("circle")) {
+            sg.kind = SegmentKind::Circle;
+            Obj c(s.raw("circle"), s.where());
+            sg.centre = c.str("centre", {}, true);
+            need(local, sg.centre, Role::Point, s.where());
+            sg.radius = c.num("radius", 0, true);
+            sg.p1 = c.str("start");  // optional: a point of the circle that marks its angle
+            if (!sg.p1.isEmpty()) need(local, sg.p1, Role::Point, s.where());
+            if (!(sg.radius > 0)) throw Bad{s.where() + " : le rayon doit être positif"};
+            declare(sg.id, Role::Circle, s.where());
+        } else if (s.has("arc")) {
+            sg.kind = SegmentKind::Arc;
+            Obj a(s.raw("arc"), s.where());
+            sg.centre = a.str("centre", {}, true);
+            sg.p1 = a.str("start", {}, true);
+            sg.p2 = a.str("end", {}, true);
+            for (const auto& id : {sg.centre, sg.p1, sg.p2}) need(local, id, Role::Point, s.where());
+            declare(sg.id, Role::Circle, s.where());
+        } else {
+            sg.kind = SegmentKind::Spline;
+            Obj sp(s.raw("spline"), s.where());
+            const Json& pts = sp.raw("points");
+            if (!pts.is_array() || pts.size() < 2)
+                throw Bad{s.where() + " : une spline demande au moins deux points"};
+            for (const auto& e : pts) {
+                if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_number())
+                    throw Bad{s.where() + " : chaque point de la spline est une paire de nombres"};
+                sg.splinePoints.emplace_back(e[0].get<double>(), e[1].get<double>());
+            }
+            sg.closed = sp.flag("closed");
+            declare(sg.id, Role::Free, s.where());
+        }
+    }
+
+    // The relation n of the sketch.
+    Relation readRelation(const Json& rj, int n, const QString& name, Document& d,
+                          const std::map<QString, Role>& local)
+    {
+        Obj r(rj, QString("La relation n° %1 de %2").arg(n).arg(name));
+        Relation rel;
+        rel.type = r.str("type", {}, true);
+        auto one = [&](const char* k, Role role) {
+            const QString id = r.str(k, {}, true);
+            need(local, id, role, r.where() + " (" + rel.type + ")");
+            rel.refs << id;
+        };
+        auto two = [&](const char* k, Role role) {
+            const QStringList ids = r.names(k, 2);
+            for (const auto& id : ids) need(local, id, role, r.where() + " (" + rel.type + ")");
+            if (ids[0] == ids[1]) throw Bad{r.where() + " : la même entité est nommée deux fois"};
+            rel.refs << ids;
+        };
+        const QString& t = rel.type;
+        if (t == "coincident") two("points", Role::Point);
+        else if (t == "fixed") one("point", Role::Point);
+        else if (t == "horizontal" || t == "vertical") one("line", Role::Line);
+        else if (t == "onLine" || t == "midpoint") { one("point", Role::Point); one("line", Role::Line); }
+        else if (t == "onCircle") { one("point", Role::Point); one("circle", Role::Circle); }
+        else if (t == "parallel" || t == "perpendicular" || t == "equalLength") two("lines", Role::Line);
+        else if (t == "lengthRatio") {
+            two("lines", Role::Line);
+            rel.ratio = r.num("ratio", 0, true);
+            if (!(rel.ratio > 0)) throw Bad{r.where() + " : « ratio » doit être positif"};
+        } else if (t == "equalRadius") two("circles", Role::Circle);
+        else throw Bad{r.where() + " : type de relation inconnu « " + t + " »"};
+        rel.extra = r.extra();
+        rel.serial = d.nextSerial++;
+        return rel;
+    }
+
+    Dimension readDimension(const Json& dj, const QString& name, Document& d,
+                            const std::map<QString, Role>& local, std::set<QString>& dimNames)
+    {
+        Obj d0(dj, "Une cote de " + name);
+        Dimension dim;
+        dim.name = d0.str("name", {}, true);
+        Obj c(dj, "La cote « " + dim.name + " » de " + name);
+        c.str("name");
+        if (!dimNames.insert(dim.name).second)
+            throw Bad{"La cote « " + dim.name + " » est définie deux fois dans " + name};
+        readMeasured(c, dim, local);
+        dim.driving = c.flag("driving");
+        dim.layer = c.str("layer");
+        dim.colour = colour(c, "colour");
+        dim.font = c.str("font", "Arial");
+        dim.at = c.pair("at", false);
+        if (c.has("text")) {
+            Obj t(c.raw("text"), c.where() + " (texte)");
+            dim.showValue = t.flag("showValue", true);
+            dim.prefix = t.str("prefix");
+            dim.decimals = t.integer("decimals", 2, 0, 8);
+            Json te = t.extra();
+            if (!te.empty()) dim.extra["\x01text"] = te;
+        }
+        dim.readOnly = c.flag("readOnly");
+        if (dim.driving) {
+            dim.value = c.num("value", 0, true);
+            if (dim.kind != DimKind::Angular && !(dim.value > 0))
+                throw Bad{c.where() + " : une cote pilotante doit avoir une valeur positive"};
+        } else if (c.has("value")) {
+            c.raw("value");  // a reference dimension's stored value is ignored
+        }
+        dim.unwrapped = dim.value;
+        Json ex = c.extra();
+        for (auto it = dim.extra.begin(); it != dim.extra.end(); ++it) ex[it.key()] = it.value();
+        dim.extra = ex;
+        dim.serial = d.nextSerial++;
+        return dim;
+    }
+
+    // Its kind and what it measures, each entity of the role that kind measures.
+    void readMeasured(Obj& c, Dimension& dim, const std::map<QString, Role>& local)
+    {
+        const QString kind = c.str("kind", {}, true);
+        if (kind == "linear") {
+            dim.kind = DimKind::Linear;
+            if (c.has("of")) {
+                dim.of = c.str("of");
+                need(local, dim.of, Role::Line, c.where());
+            } else {
+                dim.between = c.names("between", 2);
+                need(local, dim.between[0], Role::Point, c.where());
+                auto it = local.find(dim.between[1]);
+                if (it == local.end() || (it->second != Role::Point && it->second != Role::Line))
+                    need(local, dim.between[1], Role::Point, c.where());
+                if (dim.between[0] == dim.between[1])
+                    throw Bad{c.where() + " : la même entité est nommée deux fois"};
+            }
+        } else if (kind == "angular") {
+            dim.kind = DimKind::Angular;
+            dim.between = c.names("between", 2);
+            for (const auto& id : dim.between) need(local, id, Role::Line, c.where());
+        } else if (kind == "radial" || kind == "diameter" || kind == "arc") {
+            dim.kind = kind == "radial" ? DimKind::Radial
+                       : kind == "diameter" ? DimKind::Diameter : DimKind::ArcLength;
+            dim.of = c.str("of", {}, true);
+            need(local, dim.of, Role::Circle, c.where());
+        } else {
+            throw Bad{c.where() + " : genre de cote inconnu « " + kind + " »"};
+        }
+    }
+
+    Note readNote(const Json& nj, const QString& name, Document& d,
+                  const std::map<QString, Role>& local)
+    {
+        Obj o2(nj, "Une note de " + name);
+        Note note;
+        note.text = o2.str("text");
+        Obj nn(nj, "La note « " + note.text + " » de " + name);
+        nn.str("text");
+        note.second = nn.str("second");
+        note.layer = nn.str("layer");
+        note.colour = colour(nn, "colour");
+        note.at = nn.pair("at", false);
+        note.attachedTo = nn.str("attachedTo");
+        if (!note.attachedTo.isEmpty() && !local.count(note.attachedTo))
+            throw Bad{nn.where() + " : l'entité « " + note.attachedTo + " » n'existe pas dans " + name};
+        note.extra = nn.extra();
+        note.serial = d.nextSerial++;
+        return note;
     }
 };
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace drawing {
 
@@ -71,6 +72,16 @@ const double kWidths[] = {0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
 QColor colour(const QString& hex) { return QColor(hex.size() == 7 ? hex : "#000000"); }
 
 // The device pixels an op may touch: its geometry, half its pen and the antialiasing around.
+// Where the sketch's solution puts point `id` (mm, sketch coordinates); none when the
+// sketch has no such point.
+std::optional<QPointF> solvedPoint(SketchEngine& e, const QString& id)
+{
+    const int i = e.index().pointIndex(id);
+    if (i < 0) return std::nullopt;
+    const std::vector<double>& x = e.params();
+    return QPointF(x[2 * i], x[2 * i + 1]);
+}
+
 QRectF opBounds(const SheetOp& op)
 {
     const double w = op.pen.style() == Qt::NoPen ? 0 : std::max(1.0, op.pen.widthF()) / 2;
@@ -265,12 +276,7 @@ private:
     {
         Sketch& sk = doc_.sketch(v);
         SketchEngine& e = doc_.engine(v);
-        const SketchIndex& ix = e.index();
-        const auto& x = e.params();
-        auto P = [&](const QString& id) {
-            const int i = ix.pointIndex(id);
-            return i < 0 ? QPointF() : QPointF(x[2 * i], x[2 * i + 1]);
-        };
+        auto P = [&](const QString& id) { return solvedPoint(e, id).value_or(QPointF()); };
         for (const auto& s : sk.segments) {
             if (!visible(s.layer)) continue;
             r_.begin();
@@ -448,8 +454,8 @@ Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at, bool texts)
                 !textRect(t.map(n.at), n.text, textFont({}, scale), scale).adjusted(-2, -2, 2, 2).contains(at))
                 continue;
             // A point's marker sits on it: right on the point, the point is what is meant.
-            if (const int i = e.index().pointIndex(n.attachedTo); i >= 0) {
-                const QPointF d = at - t.map(doc.sketchToSheet(v, {e.params()[2 * i], e.params()[2 * i + 1]}));
+            if (const auto p = solvedPoint(e, n.attachedTo)) {
+                const QPointF d = at - t.map(doc.sketchToSheet(v, *p));
                 if (std::hypot(d.x(), d.y()) <= kNear) continue;
             }
             return {host::selNote, n.serial, v};
@@ -464,8 +470,7 @@ Selected hitTest(DrawingDoc& doc, const QTransform& t, QPointF at, bool texts)
         const SketchIndex& ix = e.index();
         const auto& x = e.params();
         auto dev = [&](const QString& id) {
-            const int i = ix.pointIndex(id);
-            return t.map(doc.sketchToSheet(v, i < 0 ? QPointF() : QPointF(x[2 * i], x[2 * i + 1])));
+            return t.map(doc.sketchToSheet(v, solvedPoint(e, id).value_or(QPointF())));
         };
         // A point under the cursor before the segments it ends.
         for (const auto& pt : sk.points) {

@@ -232,6 +232,118 @@ const SketchEngine::Plan& SketchEngine::planFor(const Dimension& target)
     return plans_.emplace(key, makePlan(&target, {})).first->second;
 }
 
+namespace {
+
+// The parameters a plan moves (a component of the sketch), and the gradients of equations
+// over them, by central differences.
+class Component {
+public:
+    Component(const SketchIndex& ix, const std::vector<int>& params, const std::vector<double>& x)
+        : ix_(ix), col_(ix.paramCount(), -1), xw_(x), n_(int(params.size()))
+    {
+        for (size_t i = 0; i < params.size(); ++i) col_[params[i]] = int(i);
+    }
+    int size() const { return n_; }
+
+    // Whether the constraint bears on the component: on some of its parameters, and on no
+    // other one that may move.
+    bool bearsOn(const Constraint& k) const
+    {
+        std::vector<int> ps;
+        involved(k, ix_, ps);
+        bool any = false;
+        for (int p : ps) {
+            if (ix_.isConstant(p)) continue;
+            if (col_[p] < 0) return false;
+            any = true;
+        }
+        return any;
+    }
+
+    // Gradient of one equation over the component's parameters.
+    Eigen::RowVectorXd gradient(const Constraint& k, int eq)
+    {
+        Eigen::RowVectorXd g = Eigen::RowVectorXd::Zero(n_);
+        std::vector<int> ps;
+        involved(k, ix_, ps);
+        std::sort(ps.begin(), ps.end());
+        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+        double rp[2], rm[2];
+        for (int p : ps) {
+            if (col_[p] < 0) continue;
+            const double h = 1e-6 * std::max(1.0, std::abs(xw_[p]));
+            const double keep = xw_[p];
+            xw_[p] = keep + h;
+            residuals(k, ix_, xw_.data(), rp);
+            xw_[p] = keep - h;
+            residuals(k, ix_, xw_.data(), rm);
+            xw_[p] = keep;
+            g[col_[p]] = (rp[eq] - rm[eq]) / (2 * h);
+        }
+        return g;
+    }
+
+    // The motions the constraints `rows` leave free: a basis of them, one column each.
+    Eigen::MatrixXd freeMotions(const std::vector<Constraint>& rows)
+    {
+        int m = 0;
+        for (const auto& k : rows) m += k.equations();
+        if (m == 0) return Eigen::MatrixXd::Identity(n_, n_);
+        Eigen::MatrixXd J(m, n_);
+        int r = 0;
+        for (const auto& k : rows)
+            for (int e = 0; e < k.equations(); ++e) J.row(r++) = gradient(k, e);
+        Eigen::FullPivLU<Eigen::MatrixXd> lu(J);
+        lu.setThreshold(1e-9);
+        return lu.rank() >= n_ ? Eigen::MatrixXd(n_, 0) : Eigen::MatrixXd(lu.kernel());
+    }
+
+private:
+    const SketchIndex& ix_;
+    std::vector<int> col_;     // each parameter's column, -1 outside the component
+    std::vector<double> xw_;  // the parameters, moved one at a time for the differences
+    int n_;
+};
+
+// Blocks to solve one after the other over the constraints of `layout`, their unknowns as
+// parameter indices; the whole system as one block where it has no block structure.
+std::vector<Block> solvingBlocks(const SketchIndex& ix, const std::vector<Constraint>& layout,
+                                 const std::vector<bool>& unknown)
+{
+    std::vector<int> unknownIndex(ix.paramCount(), -1);
+    int unknowns = 0;
+    for (int i = 0; i < ix.paramCount(); ++i)
+        if (unknown[i]) unknownIndex[i] = unknowns++;
+    std::vector<Equations> eqs;
+    for (const auto& k : layout) {
+        Equations e;
+        e.count = k.equations();
+        std::vector<int> ps;
+        involved(k, ix, ps);
+        for (int q : ps)
+            if (unknown[q]) e.unknowns.push_back(unknownIndex[q]);
+        std::sort(e.unknowns.begin(), e.unknowns.end());
+        e.unknowns.erase(std::unique(e.unknowns.begin(), e.unknowns.end()), e.unknowns.end());
+        eqs.push_back(std::move(e));
+    }
+    std::vector<Block> blocks = decompose(eqs, unknowns);
+    std::vector<int> paramOf(unknowns);
+    for (int i = 0; i < ix.paramCount(); ++i)
+        if (unknownIndex[i] >= 0) paramOf[unknownIndex[i]] = i;
+    for (auto& b : blocks)
+        for (int& u : b.unknowns) u = paramOf[u];
+    if (blocks.empty()) {
+        Block whole;
+        whole.constraints.resize(layout.size());
+        std::iota(whole.constraints.begin(), whole.constraints.end(), 0);
+        whole.unknowns = paramOf;
+        blocks.push_back(std::move(whole));
+    }
+    return blocks;
+}
+
+} // namespace
+
 SketchEngine::Plan SketchEngine::makePlan(const Dimension* driven, const std::vector<int>& around)
 {
     const SketchIndex& ix = index();
@@ -254,72 +366,23 @@ SketchEngine::Plan SketchEngine::makePlan(const Dimension* driven, const std::ve
         if (d == driven) involved(dc, ix, seeds);
     }
     const std::vector<int> comp = componentOf(seeds, all);
-    std::vector<int> col(ix.paramCount(), -1);
-    for (size_t i = 0; i < comp.size(); ++i) col[comp[i]] = int(i);
-    auto inComp = [&](const Constraint& k) {
-        std::vector<int> ps;
-        involved(k, ix, ps);
-        bool any = false;
-        for (int p : ps) {
-            if (ix.isConstant(p)) continue;
-            if (col[p] < 0) return false;
-            any = true;
-        }
-        return any;
-    };
+    Component component(ix, comp, x);
 
     Plan plan;
     plan.unknown.assign(ix.paramCount(), false);
     for (int p : comp) plan.unknown[p] = true;
     for (const auto& k : rels)
-        if (inComp(k)) plan.base.push_back(k);
+        if (component.bearsOn(k)) plan.base.push_back(k);
     if (driven) plan.dims.push_back(driven);
     const Constraint* targetC = nullptr;
     std::vector<Constraint> rows = plan.base;
     for (const auto& [d, dc] : driving) {
         if (d == driven) targetC = &dc;
-        else if (inComp(dc)) plan.dims.push_back(d), rows.push_back(dc);
+        else if (component.bearsOn(dc)) plan.dims.push_back(d), rows.push_back(dc);
     }
-
-    // Gradient of one equation over the component's parameters.
-    const int n = int(comp.size());
-    std::vector<double> xw = x;
-    auto gradient = [&](const Constraint& k, int eq) {
-        Eigen::RowVectorXd g = Eigen::RowVectorXd::Zero(n);
-        std::vector<int> ps;
-        involved(k, ix, ps);
-        std::sort(ps.begin(), ps.end());
-        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
-        double rp[2], rm[2];
-        for (int p : ps) {
-            if (col[p] < 0) continue;
-            const double h = 1e-6 * std::max(1.0, std::abs(xw[p]));
-            const double keep = xw[p];
-            xw[p] = keep + h;
-            residuals(k, ix, xw.data(), rp);
-            xw[p] = keep - h;
-            residuals(k, ix, xw.data(), rm);
-            xw[p] = keep;
-            g[col[p]] = (rp[eq] - rm[eq]) / (2 * h);
-        }
-        return g;
-    };
 
     // The motions the sketch still allows with the target released.
-    int m = 0;
-    for (const auto& k : rows) m += k.equations();
-    Eigen::MatrixXd kernel;
-    if (m == 0) {
-        kernel = Eigen::MatrixXd::Identity(n, n);
-    } else {
-        Eigen::MatrixXd J(m, n);
-        int r = 0;
-        for (const auto& k : rows)
-            for (int e = 0; e < k.equations(); ++e) J.row(r++) = gradient(k, e);
-        Eigen::FullPivLU<Eigen::MatrixXd> lu(J);
-        lu.setThreshold(1e-9);
-        kernel = lu.rank() >= n ? Eigen::MatrixXd(n, 0) : Eigen::MatrixXd(lu.kernel());
-    }
+    const Eigen::MatrixXd kernel = component.freeMotions(rows);
     const int dof = int(kernel.cols());
 
     // Keep every candidate that adds a motion not yet held: first the target, then the
@@ -335,52 +398,24 @@ SketchEngine::Plan SketchEngine::makePlan(const Dimension* driven, const std::ve
         basis.push_back(v / v.norm());
         return true;
     };
-    if (targetC) adds(gradient(*targetC, 0));
+    if (targetC) adds(component.gradient(*targetC, 0));
     for (const auto& [d, dc] : references)
-        if (inComp(dc) && adds(gradient(dc, 0))) plan.held.push_back(d);
+        if (component.bearsOn(dc) && adds(component.gradient(dc, 0))) plan.held.push_back(d);
+    const int n = component.size();
     for (int i = 0; i < n; ++i) {
         Eigen::RowVectorXd e = Eigen::RowVectorXd::Zero(n);
         e[i] = 1;
         if (adds(e)) plan.unknown[comp[i]] = false;
     }
 
-    // Blocks to solve one after the other, over the constraints in the order write() lays
-    // them out: base, driving dimensions (target first), held references.
-    std::vector<Constraint> layout = plan.base;
+    // The constraints in the order write() lays them out: base, driving dimensions (target
+    // first), held references; then the blocks to solve them in.
+    plan.layout = plan.base;
     for (const Dimension* dim : plan.dims)
-        if (dimensionConstraint(ix, *dim, measure(ix, *dim, x.data()), x.data(), c)) layout.push_back(c);
+        if (dimensionConstraint(ix, *dim, measure(ix, *dim, x.data()), x.data(), c)) plan.layout.push_back(c);
     for (const Dimension* dim : plan.held)
-        if (dimensionConstraint(ix, *dim, measure(ix, *dim, x.data()), x.data(), c)) layout.push_back(c);
-    std::vector<int> unknownIndex(ix.paramCount(), -1);
-    int unknowns = 0;
-    for (int i = 0; i < ix.paramCount(); ++i)
-        if (plan.unknown[i]) unknownIndex[i] = unknowns++;
-    std::vector<Equations> eqs;
-    for (const auto& k : layout) {
-        Equations e;
-        e.count = k.equations();
-        std::vector<int> ps;
-        involved(k, ix, ps);
-        for (int q : ps)
-            if (plan.unknown[q]) e.unknowns.push_back(unknownIndex[q]);
-        std::sort(e.unknowns.begin(), e.unknowns.end());
-        e.unknowns.erase(std::unique(e.unknowns.begin(), e.unknowns.end()), e.unknowns.end());
-        eqs.push_back(std::move(e));
-    }
-    plan.blocks = decompose(eqs, unknowns);
-    plan.layout = std::move(layout);
-    std::vector<int> paramOf(unknowns);
-    for (int i = 0; i < ix.paramCount(); ++i)
-        if (unknownIndex[i] >= 0) paramOf[unknownIndex[i]] = i;
-    for (auto& b : plan.blocks)
-        for (int& u : b.unknowns) u = paramOf[u];
-    if (plan.blocks.empty()) {  // no block structure: the whole system as one block
-        Block whole;
-        whole.constraints.resize(plan.layout.size());
-        std::iota(whole.constraints.begin(), whole.constraints.end(), 0);
-        whole.unknowns = paramOf;
-        plan.blocks.push_back(std::move(whole));
-    }
+        if (dimensionConstraint(ix, *dim, measure(ix, *dim, x.data()), x.data(), c)) plan.layout.push_back(c);
+    plan.blocks = solvingBlocks(ix, plan.layout, plan.unknown);
     return plan;
 }
 

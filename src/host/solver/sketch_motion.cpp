@@ -108,6 +108,80 @@ Eigen::MatrixXd motions(const SketchIndex& ix, const std::vector<Constraint>& co
     return qr.householderQ() * Eigen::MatrixXd::Identity(n, K.cols());
 }
 
+// Starts for the other assembly of a block: its points mirrored across the lines through
+// the points it hangs from, and across the perpendiculars to those lines through each of
+// them; then scattered ones.
+std::vector<std::vector<double>> inversionStarts(const std::vector<double>& x, const BlockPoints& placed,
+                                                 const Block& block)
+{
+    const std::vector<int>& own = placed.own;
+    const std::vector<int>& anchors = placed.hangs;
+    std::vector<std::vector<double>> starts;
+    auto mirrored = [&](Eigen::Vector2d o, Eigen::Vector2d dir) {
+        if (!(dir.norm() > 1e-9)) return;
+        dir.normalize();
+        std::vector<double> s = x;
+        for (int q : own) {
+            const Eigen::Vector2d v = Eigen::Vector2d(x[2 * q], x[2 * q + 1]) - o;
+            const Eigen::Vector2d m = o + 2 * v.dot(dir) * dir - v;
+            s[2 * q] = m.x();
+            s[2 * q + 1] = m.y();
+        }
+        starts.push_back(std::move(s));
+    };
+    auto pointAt = [&](int q) { return Eigen::Vector2d(x[2 * q], x[2 * q + 1]); };
+    for (size_t i = 0; i < anchors.size(); ++i)
+        for (size_t j = i + 1; j < anchors.size(); ++j) {
+            const Eigen::Vector2d a = pointAt(anchors[i]), dir = pointAt(anchors[j]) - a;
+            mirrored(a, dir);
+            for (int c : anchors) mirrored(pointAt(c), Eigen::Vector2d(-dir.y(), dir.x()));
+        }
+    std::vector<int> spanned = own;
+    spanned.insert(spanned.end(), anchors.begin(), anchors.end());
+    const double size = extent(spanned, x);
+    unsigned seed = 12345u;
+    auto uniform = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1u << 24) * 2 - 1;
+    };
+    for (int k = 0; k < kInversionStarts; ++k) {
+        std::vector<double> s = x;
+        for (int u : block.unknowns) s[u] += size * uniform();
+        starts.push_back(std::move(s));
+    }
+    return starts;
+}
+
+// A part that hangs from moved points, where they carry it: each of its points (`mine`) from
+// where it was in x, turned and shifted (no mirror) as best takes the points it hangs from
+// (`hangs`) from x to `best`. Nothing moves when it hangs from none.
+void carry(const std::vector<double>& x, const std::vector<double>& best, const std::vector<int>& mine,
+           const std::vector<int>& hangs, std::vector<double>& start)
+{
+    if (hangs.empty()) return;
+    Eigen::Vector2d from(0, 0), to(0, 0);
+    for (int q : hangs) {
+        from += Eigen::Vector2d(x[2 * q], x[2 * q + 1]);
+        to += Eigen::Vector2d(best[2 * q], best[2 * q + 1]);
+    }
+    from /= double(hangs.size());
+    to /= double(hangs.size());
+    double dot = 0, cross = 0;
+    for (int q : hangs) {
+        const Eigen::Vector2d a = Eigen::Vector2d(x[2 * q], x[2 * q + 1]) - from;
+        const Eigen::Vector2d c = Eigen::Vector2d(best[2 * q], best[2 * q + 1]) - to;
+        dot += a.dot(c);
+        cross += a.x() * c.y() - a.y() * c.x();
+    }
+    const double turn = hangs.size() > 1 ? std::atan2(cross, dot) : 0;
+    const double cs = std::cos(turn), sn = std::sin(turn);
+    for (int q : mine) {
+        const double ax = x[2 * q] - from.x(), ay = x[2 * q + 1] - from.y();
+        start[2 * q] = to.x() + cs * ax - sn * ay;
+        start[2 * q + 1] = to.y() + sn * ax + cs * ay;
+    }
+}
+
 } // namespace
 
 void SketchEngine::beginDrag()
@@ -242,48 +316,11 @@ bool SketchEngine::invert(int point)
         signs[b] = newton_.orientation(ix, cons, p.blocks[b].constraints, p.blocks[b].unknowns, x);
     if (signs[at] == 0) return false;  // where the assemblies meet, there is no other one
 
-    // Starts: the block's points mirrored across the lines through the points it hangs
-    // from, and across the perpendiculars to those lines through each of them; then
-    // scattered ones.
+    // Where the block's solver starts looking for its other assembly.
     std::vector<bool> radius(ix.paramCount(), false);
     for (const Round& rd : ix.rounds())
         if (rd.radiusParam >= 0) radius[rd.radiusParam] = true;
-    const BlockPoints placed = pointsOf(ix, cons, block, radius);
-    const std::vector<int>& own = placed.own;
-    const std::vector<int>& anchors = placed.hangs;
-    std::vector<std::vector<double>> starts;
-    auto mirrored = [&](Eigen::Vector2d o, Eigen::Vector2d dir) {
-        if (!(dir.norm() > 1e-9)) return;
-        dir.normalize();
-        std::vector<double> s = x;
-        for (int q : own) {
-            const Eigen::Vector2d v = Eigen::Vector2d(x[2 * q], x[2 * q + 1]) - o;
-            const Eigen::Vector2d m = o + 2 * v.dot(dir) * dir - v;
-            s[2 * q] = m.x();
-            s[2 * q + 1] = m.y();
-        }
-        starts.push_back(std::move(s));
-    };
-    auto pointAt = [&](int q) { return Eigen::Vector2d(x[2 * q], x[2 * q + 1]); };
-    for (size_t i = 0; i < anchors.size(); ++i)
-        for (size_t j = i + 1; j < anchors.size(); ++j) {
-            const Eigen::Vector2d a = pointAt(anchors[i]), dir = pointAt(anchors[j]) - a;
-            mirrored(a, dir);
-            for (int c : anchors) mirrored(pointAt(c), Eigen::Vector2d(-dir.y(), dir.x()));
-        }
-    std::vector<int> spanned = own;
-    spanned.insert(spanned.end(), anchors.begin(), anchors.end());
-    const double size = extent(spanned, x);
-    unsigned seed = 12345u;
-    auto uniform = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) / double(1u << 24) * 2 - 1;
-    };
-    for (int k = 0; k < kInversionStarts; ++k) {
-        std::vector<double> s = x;
-        for (int u : block.unknowns) s[u] += size * uniform();
-        starts.push_back(std::move(s));
-    }
+    std::vector<std::vector<double>> starts = inversionStarts(x, pointsOf(ix, cons, block, radius), block);
 
     // Of the solutions of the other sign, the nearest.
     std::vector<double> best;
@@ -305,29 +342,7 @@ bool SketchEngine::invert(int point)
         const Block& later = p.blocks[b];
         const auto [mine, hangs] = pointsOf(ix, cons, later, radius);
         std::vector<double> start = best;
-        if (!hangs.empty()) {
-            Eigen::Vector2d from(0, 0), to(0, 0);
-            for (int q : hangs) {
-                from += Eigen::Vector2d(x[2 * q], x[2 * q + 1]);
-                to += Eigen::Vector2d(best[2 * q], best[2 * q + 1]);
-            }
-            from /= double(hangs.size());
-            to /= double(hangs.size());
-            double dot = 0, cross = 0;
-            for (int q : hangs) {
-                const Eigen::Vector2d a = Eigen::Vector2d(x[2 * q], x[2 * q + 1]) - from;
-                const Eigen::Vector2d c = Eigen::Vector2d(best[2 * q], best[2 * q + 1]) - to;
-                dot += a.dot(c);
-                cross += a.x() * c.y() - a.y() * c.x();
-            }
-            const double turn = hangs.size() > 1 ? std::atan2(cross, dot) : 0;
-            const double cs = std::cos(turn), sn = std::sin(turn);
-            for (int q : mine) {
-                const double ax = x[2 * q] - from.x(), ay = x[2 * q + 1] - from.y();
-                start[2 * q] = to.x() + cs * ax - sn * ay;
-                start[2 * q + 1] = to.y() + sn * ax + cs * ay;
-            }
-        }
+        carry(x, best, mine, hangs, start);
         int sign = 0;
         if (newton_.solve(ix, cons, later.constraints, later.unknowns, start, kHolds, &sign)) {
             best = std::move(start);

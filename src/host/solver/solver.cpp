@@ -127,6 +127,83 @@ private:
     std::map<std::pair<int, int>, Slvs_hEntity> lineOf_;
 };
 
+// Constraint k in the library's terms: one or two of its constraints, or none (an arc's
+// equal radii, which the arc entity carries).
+void addConstraint(Builder& b, const SketchIndex& ix, const std::vector<double>& x, const Constraint& c, int k)
+{
+    switch (c.type) {
+    case CType::Coincident:
+        b.add(k, SLVS_C_POINTS_COINCIDENT, 0, b.point(c.p), b.point(c.q), 0, 0);
+        break;
+    case CType::Horizontal: b.add(k, SLVS_C_HORIZONTAL, 0, 0, 0, b.line(c.l1), 0); break;
+    case CType::Vertical: b.add(k, SLVS_C_VERTICAL, 0, 0, 0, b.line(c.l1), 0); break;
+    case CType::OnLine: b.add(k, SLVS_C_PT_ON_LINE, 0, b.point(c.p), 0, b.line(c.l1), 0); break;
+    case CType::Midpoint: b.add(k, SLVS_C_AT_MIDPOINT, 0, b.point(c.p), 0, b.line(c.l1), 0); break;
+    case CType::OnCircle: {
+        // With the radius known in this solve, a distance to the centre says the same
+        // and costs the solver far less.
+        const Round& rd = ix.rounds()[c.r1];
+        const bool radiusKnown =
+            rd.radiusParam >= 0
+                ? b.known(rd.radiusParam)
+                : b.known(2 * rd.start) && b.known(2 * rd.start + 1) && b.known(2 * rd.centre) &&
+                      b.known(2 * rd.centre + 1);
+        if (radiusKnown)
+            b.add(k, SLVS_C_PT_PT_DISTANCE, roundRadius(ix, c.r1, x.data()), b.point(c.p),
+                  b.point(rd.centre), 0, 0);
+        else
+            b.add(k, SLVS_C_PT_ON_CIRCLE, 0, b.point(c.p), 0, b.round(c.r1), 0);
+        break;
+    }
+    case CType::Parallel: b.add(k, SLVS_C_PARALLEL, 0, 0, 0, b.line(c.l1), b.line(c.l2)); break;
+    case CType::Perpendicular: {
+        // The solver's own perpendicular is very slow to set up. The same condition:
+        // mirror an end P of the first line across the second into a point E of the
+        // solver's own; the first line is perpendicular when its other end Q lies on PE.
+        const bool shared = c.l1.b == c.l2.a || c.l1.b == c.l2.b;
+        const int P = shared ? c.l1.a : c.l1.b, Q = shared ? c.l1.b : c.l1.a;
+        const double px = x[2 * P], py = x[2 * P + 1];
+        const double ax = x[2 * c.l2.a], ay = x[2 * c.l2.a + 1];
+        const double dx = x[2 * c.l2.b] - ax, dy = x[2 * c.l2.b + 1] - ay;
+        const double len2 = dx * dx + dy * dy;
+        const double off = len2 > 0 ? ((px - ax) * dy - (py - ay) * dx) / std::sqrt(len2) : 0;
+        if (std::abs(off) < 1e-6) {  // P on the second line: the mirror says nothing
+            b.add(k, SLVS_C_PERPENDICULAR, 0, 0, 0, b.line(c.l1), b.line(c.l2));
+            break;
+        }
+        const double t = ((px - ax) * dx + (py - ay) * dy) / len2;
+        const double fx = ax + t * dx, fy = ay + t * dy;  // foot of P
+        const Slvs_hEntity E = b.helperPoint(2 * fx - px, 2 * fy - py);
+        b.add(k, SLVS_C_SYMMETRIC_LINE, 0, b.point(P), E, b.line(c.l2), 0);
+        b.add(k, SLVS_C_PT_ON_LINE, 0, b.point(Q), 0, b.lineThrough(b.point(P), E), 0);
+        break;
+    }
+    case CType::EqualLength:
+        b.add(k, SLVS_C_EQUAL_LENGTH_LINES, 0, 0, 0, b.line(c.l1), b.line(c.l2));
+        break;
+    case CType::LengthRatio:
+        b.add(k, SLVS_C_LENGTH_RATIO, c.value, 0, 0, b.line(c.l1), b.line(c.l2));
+        break;
+    case CType::EqualRadius:
+        b.add(k, SLVS_C_EQUAL_RADIUS, 0, 0, 0, b.round(c.r1), b.round(c.r2));
+        break;
+    case CType::PtPtDistance:
+        b.add(k, SLVS_C_PT_PT_DISTANCE, c.value, b.point(c.p), b.point(c.q), 0, 0);
+        break;
+    case CType::PtLineDistance:
+        // The library measures the distance positive on the line's right.
+        b.add(k, SLVS_C_PT_LINE_DISTANCE, -c.value, b.point(c.p), 0, b.line(c.l1), 0);
+        break;
+    case CType::Radius: b.add(k, SLVS_C_DIAMETER, 2 * c.value, 0, 0, b.round(c.r1), 0); break;
+    case CType::Angle: {
+        const double from = lineAngle(c.l1, x.data());
+        b.add(k, SLVS_C_PARALLEL, 0, 0, 0, b.line(c.l2), b.direction(from + c.value));
+        break;
+    }
+    case CType::ArcEqual: b.round(c.r1); break;  // the arc entity carries it
+    }
+}
+
 } // namespace
 
 double solverSeconds() { return tempsSolveur; }
@@ -137,81 +214,7 @@ SolveResult solve(const SketchIndex& ix, std::vector<double>& x, const std::vect
     Builder b(ix, x, unknown);
     for (const auto& c : cons)
         if (c.type == CType::ArcEqual) b.liveArcs.insert(c.r1);
-    for (size_t i = 0; i < cons.size(); ++i) {
-        const Constraint& c = cons[i];
-        const int k = int(i);
-        switch (c.type) {
-        case CType::Coincident:
-            b.add(k, SLVS_C_POINTS_COINCIDENT, 0, b.point(c.p), b.point(c.q), 0, 0);
-            break;
-        case CType::Horizontal: b.add(k, SLVS_C_HORIZONTAL, 0, 0, 0, b.line(c.l1), 0); break;
-        case CType::Vertical: b.add(k, SLVS_C_VERTICAL, 0, 0, 0, b.line(c.l1), 0); break;
-        case CType::OnLine: b.add(k, SLVS_C_PT_ON_LINE, 0, b.point(c.p), 0, b.line(c.l1), 0); break;
-        case CType::Midpoint: b.add(k, SLVS_C_AT_MIDPOINT, 0, b.point(c.p), 0, b.line(c.l1), 0); break;
-        case CType::OnCircle: {
-            // With the radius known in this solve, a distance to the centre says the same
-            // and costs the solver far less.
-            const Round& rd = ix.rounds()[c.r1];
-            const bool radiusKnown =
-                rd.radiusParam >= 0
-                    ? b.known(rd.radiusParam)
-                    : b.known(2 * rd.start) && b.known(2 * rd.start + 1) && b.known(2 * rd.centre) &&
-                          b.known(2 * rd.centre + 1);
-            if (radiusKnown)
-                b.add(k, SLVS_C_PT_PT_DISTANCE, roundRadius(ix, c.r1, x.data()), b.point(c.p),
-                      b.point(rd.centre), 0, 0);
-            else
-                b.add(k, SLVS_C_PT_ON_CIRCLE, 0, b.point(c.p), 0, b.round(c.r1), 0);
-            break;
-        }
-        case CType::Parallel: b.add(k, SLVS_C_PARALLEL, 0, 0, 0, b.line(c.l1), b.line(c.l2)); break;
-        case CType::Perpendicular: {
-            // The solver's own perpendicular is very slow to set up. The same condition:
-            // mirror an end P of the first line across the second into a point E of the
-            // solver's own; the first line is perpendicular when its other end Q lies on PE.
-            const bool shared = c.l1.b == c.l2.a || c.l1.b == c.l2.b;
-            const int P = shared ? c.l1.a : c.l1.b, Q = shared ? c.l1.b : c.l1.a;
-            const double px = x[2 * P], py = x[2 * P + 1];
-            const double ax = x[2 * c.l2.a], ay = x[2 * c.l2.a + 1];
-            const double dx = x[2 * c.l2.b] - ax, dy = x[2 * c.l2.b + 1] - ay;
-            const double len2 = dx * dx + dy * dy;
-            const double off = len2 > 0 ? ((px - ax) * dy - (py - ay) * dx) / std::sqrt(len2) : 0;
-            if (std::abs(off) < 1e-6) {  // P on the second line: the mirror says nothing
-                b.add(k, SLVS_C_PERPENDICULAR, 0, 0, 0, b.line(c.l1), b.line(c.l2));
-                break;
-            }
-            const double t = ((px - ax) * dx + (py - ay) * dy) / len2;
-            const double fx = ax + t * dx, fy = ay + t * dy;  // foot of P
-            const Slvs_hEntity E = b.helperPoint(2 * fx - px, 2 * fy - py);
-            b.add(k, SLVS_C_SYMMETRIC_LINE, 0, b.point(P), E, b.line(c.l2), 0);
-            b.add(k, SLVS_C_PT_ON_LINE, 0, b.point(Q), 0, b.lineThrough(b.point(P), E), 0);
-            break;
-        }
-        case CType::EqualLength:
-            b.add(k, SLVS_C_EQUAL_LENGTH_LINES, 0, 0, 0, b.line(c.l1), b.line(c.l2));
-            break;
-        case CType::LengthRatio:
-            b.add(k, SLVS_C_LENGTH_RATIO, c.value, 0, 0, b.line(c.l1), b.line(c.l2));
-            break;
-        case CType::EqualRadius:
-            b.add(k, SLVS_C_EQUAL_RADIUS, 0, 0, 0, b.round(c.r1), b.round(c.r2));
-            break;
-        case CType::PtPtDistance:
-            b.add(k, SLVS_C_PT_PT_DISTANCE, c.value, b.point(c.p), b.point(c.q), 0, 0);
-            break;
-        case CType::PtLineDistance:
-            // The library measures the distance positive on the line's right.
-            b.add(k, SLVS_C_PT_LINE_DISTANCE, -c.value, b.point(c.p), 0, b.line(c.l1), 0);
-            break;
-        case CType::Radius: b.add(k, SLVS_C_DIAMETER, 2 * c.value, 0, 0, b.round(c.r1), 0); break;
-        case CType::Angle: {
-            const double from = lineAngle(c.l1, x.data());
-            b.add(k, SLVS_C_PARALLEL, 0, 0, 0, b.line(c.l2), b.direction(from + c.value));
-            break;
-        }
-        case CType::ArcEqual: b.round(c.r1); break;  // the arc entity carries it
-        }
-    }
+    for (size_t i = 0; i < cons.size(); ++i) addConstraint(b, ix, x, cons[i], int(i));
 
     Slvs_System sys;
     std::memset(&sys, 0, sizeof sys);

@@ -58,27 +58,7 @@ EditorUi::EditorUi(QMainWindow* window, QMenu* editMenu, QMenu* sketchMenu, Hook
     toolBar_->setObjectName("BarreEsquisse");
     toolBar_->setIconSize(QSize(24, 24));
 
-    undo_ = editMenu->addAction(paintedIcon("undo"), "&Annuler", this, [this] {
-        run([](Editor& e) { return e.undo(); });
-    });
-    undo_->setObjectName("actionAnnuler");
-    undo_->setShortcut(QKeySequence::Undo);
-    redo_ = editMenu->addAction(paintedIcon("redo"), "&Rétablir", this, [this] {
-        run([](Editor& e) { return e.redo(); });
-    });
-    redo_->setObjectName("actionRetablir");
-    redo_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
-    editMenu->addSeparator();
-    delete_ = editMenu->addAction(paintedIcon("delete"), "&Supprimer", this, [this] {
-        run([](Editor& e) { return e.deleteSelection(); });
-    });
-    delete_->setObjectName("actionSupprimer");
-    delete_->setShortcut(QKeySequence::Delete);
-    delete_->setToolTip("Supprimer la sélection, avec les relations et les cotes qui en dépendent");
-    toolBar_->addAction(undo_);
-    toolBar_->addAction(redo_);
-    toolBar_->addAction(delete_);
-    toolBar_->addSeparator();
+    addEditActions(editMenu);
     // The current layer: what is drawn next goes on it.
     layer_ = new QComboBox;
     layer_->setObjectName("calqueCourant");
@@ -90,40 +70,8 @@ EditorUi::EditorUi(QMainWindow* window, QMenu* editMenu, QMenu* sketchMenu, Hook
     });
     toolBar_->addSeparator();
 
-    tools_ = new QActionGroup(this);
-    for (const auto& t : kTools) {
-        QAction* a = sketchMenu->addAction(paintedIcon(t.icon), t.text);
-        a->setObjectName(t.name);
-        a->setCheckable(true);
-        a->setShortcut(t.key);
-        a->setToolTip(QString("%1 (%2)").arg(t.tip, t.key.toString(QKeySequence::NativeText)));
-        a->setStatusTip(t.tip);
-        tools_->addAction(a);
-        toolBar_->addAction(a);
-        toolActions_[t.tool] = a;
-        connect(a, &QAction::triggered, this, [this, tool = t.tool] { setTool(tool); });
-    }
-    toolActions_[Tool::Select]->setChecked(true);
-    dimension_ = toolActions_[Tool::Dimension];
-    sketchMenu->addSeparator();
-    toolBar_->addSeparator();
-
-    QMenu* relations = sketchMenu->addMenu("&Relations");
-    for (const QString& type : Editor::relationTypes()) {
-        QAction* a = relations->addAction(paintedIcon(relationGlyph(type)), Editor::relationName(type));
-        a->setObjectName("relation_" + type);
-        static const std::map<QString, QKeySequence> keys = {
-            {"fixed", QKeySequence("Shift+F")}, {"horizontal", QKeySequence("H")}, {"vertical", QKeySequence("V")}};
-        QString tip = Editor::relationName(type) + " : s'applique à la sélection";
-        if (auto k = keys.find(type); k != keys.end()) {
-            a->setShortcut(k->second);
-            tip += " (" + k->second.toString(QKeySequence::NativeText) + ")";
-        }
-        a->setToolTip(tip);
-        connect(a, &QAction::triggered, this, [this, type] { relate(type); });
-        relationActions_[type] = a;
-        toolBar_->addAction(a);
-    }
+    addTools(sketchMenu);
+    addRelations(sketchMenu);
     showRelations_ = sketchMenu->addAction("Afficher les &relations");
     showRelations_->setObjectName("actionAfficherRelations");
     showRelations_->setCheckable(true);
@@ -154,6 +102,75 @@ EditorUi::EditorUi(QMainWindow* window, QMenu* editMenu, QMenu* sketchMenu, Hook
     properties_ = new PropertiesPanel(this);
     layers_ = new LayersPanel(this);
     refresh();
+}
+
+// Undo, redo and delete, in the Edit menu and on the tool bar.
+void EditorUi::addEditActions(QMenu* editMenu)
+{
+    undo_ = editMenu->addAction(paintedIcon("undo"), "&Annuler", this, [this] {
+        run([](Editor& e) { return e.undo(); });
+    });
+    undo_->setObjectName("actionAnnuler");
+    undo_->setShortcut(QKeySequence::Undo);
+    redo_ = editMenu->addAction(paintedIcon("redo"), "&Rétablir", this, [this] {
+        run([](Editor& e) { return e.redo(); });
+    });
+    redo_->setObjectName("actionRetablir");
+    redo_->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    editMenu->addSeparator();
+    delete_ = editMenu->addAction(paintedIcon("delete"), "&Supprimer", this, [this] {
+        run([](Editor& e) { return e.deleteSelection(); });
+    });
+    delete_->setObjectName("actionSupprimer");
+    delete_->setShortcut(QKeySequence::Delete);
+    delete_->setToolTip("Supprimer la sélection, avec les relations et les cotes qui en dépendent");
+    toolBar_->addAction(undo_);
+    toolBar_->addAction(redo_);
+    toolBar_->addAction(delete_);
+    toolBar_->addSeparator();
+}
+
+// The sketch tools, one checked at a time, in the Sketch menu and on the tool bar.
+void EditorUi::addTools(QMenu* sketchMenu)
+{
+    tools_ = new QActionGroup(this);
+    for (const auto& t : kTools) {
+        QAction* a = sketchMenu->addAction(paintedIcon(t.icon), t.text);
+        a->setObjectName(t.name);
+        a->setCheckable(true);
+        a->setShortcut(t.key);
+        a->setToolTip(QString("%1 (%2)").arg(t.tip, t.key.toString(QKeySequence::NativeText)));
+        a->setStatusTip(t.tip);
+        tools_->addAction(a);
+        toolBar_->addAction(a);
+        toolActions_[t.tool] = a;
+        connect(a, &QAction::triggered, this, [this, tool = t.tool] { setTool(tool); });
+    }
+    toolActions_[Tool::Select]->setChecked(true);
+    dimension_ = toolActions_[Tool::Dimension];
+    sketchMenu->addSeparator();
+    toolBar_->addSeparator();
+}
+
+// A relation of each type, applied to the selection.
+void EditorUi::addRelations(QMenu* sketchMenu)
+{
+    QMenu* relations = sketchMenu->addMenu("&Relations");
+    for (const QString& type : Editor::relationTypes()) {
+        QAction* a = relations->addAction(paintedIcon(relationGlyph(type)), Editor::relationName(type));
+        a->setObjectName("relation_" + type);
+        static const std::map<QString, QKeySequence> keys = {
+            {"fixed", QKeySequence("Shift+F")}, {"horizontal", QKeySequence("H")}, {"vertical", QKeySequence("V")}};
+        QString tip = Editor::relationName(type) + " : s'applique à la sélection";
+        if (auto k = keys.find(type); k != keys.end()) {
+            a->setShortcut(k->second);
+            tip += " (" + k->second.toString(QKeySequence::NativeText) + ")";
+        }
+        a->setToolTip(tip);
+        connect(a, &QAction::triggered, this, [this, type] { relate(type); });
+        relationActions_[type] = a;
+        toolBar_->addAction(a);
+    }
 }
 
 QAction* EditorUi::action(const QString& name) const { return window_->findChild<QAction*>(name); }

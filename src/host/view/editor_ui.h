@@ -54,6 +54,9 @@ public:
     void fillContextMenu(QMenu& menu);
 
 private:
+    void addEditActions(QMenu* editMenu);
+    void addTools(QMenu* sketchMenu);
+    void addRelations(QMenu* sketchMenu);
     void setTool(Tool t);
     bool refusedWhileLocked();  // the user told why nothing happens
     void relate(const QString& type);

@@ -51,36 +51,7 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     setCentralWidget(splitter_);
     resize(1100, 760);
 
-    QMenu* file = menuBar()->addMenu("&Fichier");
-    file->addAction(paintedIcon("new"), "&Nouveau dessin", QKeySequence::New, this, [this] { newDrawing(); })
-        ->setObjectName("actionNouveau");
-    file->addAction("&Ouvrir...", QKeySequence::Open, this, [this] {
-        const QString path = dialogs_.openFile ? dialogs_.openFile() : QString();
-        if (!path.isEmpty()) openFile(path);
-    });
-    recent_ = file->addMenu("Fichiers &récents");
-    connect(recent_, &QMenu::aboutToShow, this, [this] { fillRecent(); });
-    fillRecent();
-    file->addAction("&Enregistrer", QKeySequence::Save, this, [this] { saveActive(false); });
-    file->addAction("Enregistrer &sous...", QKeySequence::SaveAs, this, [this] { saveActive(true); });
-    file->addAction("&Fermer", QKeySequence::Close, this, [this] { closeActive(); });
-    file->addSeparator();
-    print_ = file->addAction("&Imprimer…", QKeySequence::Print, this, [this] {
-        if (outputs_.print) outputs_.print();
-    });
-    print_->setObjectName("actionImprimer");
-    export_ = file->addAction("E&xporter…", this, [this] {
-        if (outputs_.exportDrawing) outputs_.exportDrawing();
-    });
-    export_->setObjectName("actionExporter");
-    positions_ = file->addAction("&Planche des positions…", this, [this] {
-        if (outputs_.positions) outputs_.positions();
-    });
-    positions_->setObjectName("actionPlanche");
-    setOutputs({});
-    addDxfActions(file);
-    file->addSeparator();
-    file->addAction("&Quitter", QKeySequence::Quit, this, [this] { close(); });
+    addFileMenu();
     QMenu* edit = menuBar()->addMenu("É&dition");
     QMenu* sketch = menuBar()->addMenu("&Esquisse");
     QMenu* display = menuBar()->addMenu("&Affichage");
@@ -114,6 +85,58 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
     for (int i = 0; i < 3; ++i)
         panels->addAction(names[i], QKeySequence(keys[i]), this, [this, i] { side_->setCurrentIndex(i); });
 
+    connectTabsAndTree();
+
+    // The "*" of modified drawings follows every change, whoever made it.
+    auto* marks = new QTimer(this);
+    connect(marks, &QTimer::timeout, this, [this] { updateMarks(); });
+    marks->start(250);
+
+    host_->setWindow(this);
+    docsToken_ = host_->onDocumentsChanged([this] { syncTabs(); });
+    activeToken_ = host_->onActiveDocChange([this] { syncTabs(); });
+    syncTabs();
+}
+
+// The File menu: drawings, outputs (given later by setOutputs), DXF, leaving.
+void HostWindow::addFileMenu()
+{
+    QMenu* file = menuBar()->addMenu("&Fichier");
+    file->addAction(paintedIcon("new"), "&Nouveau dessin", QKeySequence::New, this, [this] { newDrawing(); })
+        ->setObjectName("actionNouveau");
+    file->addAction("&Ouvrir...", QKeySequence::Open, this, [this] {
+        const QString path = dialogs_.openFile ? dialogs_.openFile() : QString();
+        if (!path.isEmpty()) openFile(path);
+    });
+    recent_ = file->addMenu("Fichiers &récents");
+    connect(recent_, &QMenu::aboutToShow, this, [this] { fillRecent(); });
+    fillRecent();
+    file->addAction("&Enregistrer", QKeySequence::Save, this, [this] { saveActive(false); });
+    file->addAction("Enregistrer &sous...", QKeySequence::SaveAs, this, [this] { saveActive(true); });
+    file->addAction("&Fermer", QKeySequence::Close, this, [this] { closeActive(); });
+    file->addSeparator();
+    print_ = file->addAction("&Imprimer…", QKeySequence::Print, this, [this] {
+        if (outputs_.print) outputs_.print();
+    });
+    print_->setObjectName("actionImprimer");
+    export_ = file->addAction("E&xporter…", this, [this] {
+        if (outputs_.exportDrawing) outputs_.exportDrawing();
+    });
+    export_->setObjectName("actionExporter");
+    positions_ = file->addAction("&Planche des positions…", this, [this] {
+        if (outputs_.positions) outputs_.positions();
+    });
+    positions_->setObjectName("actionPlanche");
+    setOutputs({});
+    addDxfActions(file);
+    file->addSeparator();
+    file->addAction("&Quitter", QKeySequence::Quit, this, [this] { close(); });
+}
+
+// A tab chosen makes its drawing active; a tab closed closes it; a box of the tree shows or
+// hides a layer or a view.
+void HostWindow::connectTabsAndTree()
+{
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
         if (syncing_ || i < 0) return;
         auto view = static_cast<SheetView*>(tabs_->widget(i));
@@ -140,16 +163,6 @@ HostWindow::HostWindow(std::shared_ptr<DrawingHost> host, Dialogs dialogs)
         doc->setModified();
         doc->redraw();
     });
-
-    // The "*" of modified drawings follows every change, whoever made it.
-    auto* marks = new QTimer(this);
-    connect(marks, &QTimer::timeout, this, [this] { updateMarks(); });
-    marks->start(250);
-
-    host_->setWindow(this);
-    docsToken_ = host_->onDocumentsChanged([this] { syncTabs(); });
-    activeToken_ = host_->onActiveDocChange([this] { syncTabs(); });
-    syncTabs();
 }
 
 HostWindow::~HostWindow()

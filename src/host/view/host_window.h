@@ -93,6 +93,8 @@ private:
     void updateMarks();  // a modified drawing's tab and title carry a "*"
     void remember(const QString& path);
     void fillRecent();
+    void addFileMenu();
+    void connectTabsAndTree();
     void addDxfActions(QMenu* file);
     bool closeDocument(const host::Ptr<host::Document>& doc);
 

@@ -53,6 +53,17 @@ PropertiesPanel::PropertiesPanel(QObject*)
     nothing_->setWordWrap(true);
     pages_->addWidget(nothing_);
 
+    addDimensionPage();
+    addPointPage();
+    addNotePage();
+    addSelectionPage();
+    connectEdits();
+}
+
+// The pages, in the order of the stack: nothing selected first (made above), then a
+// dimension, a point, a note, several entities.
+void PropertiesPanel::addDimensionPage()
+{
     auto* dim = new QWidget;
     auto* df = new QFormLayout(dim);
     dimName_ = new QLineEdit;
@@ -81,7 +92,10 @@ PropertiesPanel::PropertiesPanel(QObject*)
     df->addRow("Décimales", dimDecimals_);
     df->addRow(dimShow_);
     pages_->addWidget(dim);
+}
 
+void PropertiesPanel::addPointPage()
+{
     auto* pt = new QWidget;
     auto* pf = new QFormLayout(pt);
     pointName_ = new QLabel;
@@ -93,7 +107,10 @@ PropertiesPanel::PropertiesPanel(QObject*)
     pf->addRow(pointFixed_);
     pf->addRow("Calque", pointLayer_);
     pages_->addWidget(pt);
+}
 
+void PropertiesPanel::addNotePage()
+{
     auto* note = new QWidget;
     auto* nf = new QFormLayout(note);
     noteText_ = new QLineEdit;
@@ -103,7 +120,10 @@ PropertiesPanel::PropertiesPanel(QObject*)
     nf->addRow("Texte", noteText_);
     nf->addRow("Calque", noteLayer_);
     pages_->addWidget(note);
+}
 
+void PropertiesPanel::addSelectionPage()
+{
     auto* many = new QWidget;
     auto* mf = new QFormLayout(many);
     manyLabel_ = new QLabel;
@@ -112,7 +132,11 @@ PropertiesPanel::PropertiesPanel(QObject*)
     mf->addRow(manyLabel_);
     mf->addRow("Calque", manyLayer_);
     pages_->addWidget(many);
+}
 
+// Each box's edit goes to the editor; none while the boxes are being filled.
+void PropertiesPanel::connectEdits()
+{
     auto look = [this] {
         if (filling_) return;
         DimensionLook l;

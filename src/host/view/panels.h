@@ -29,6 +29,11 @@ public:
     void show(DrawingDoc* doc, RunEdit run);
 
 private:
+    void addDimensionPage();
+    void addPointPage();
+    void addNotePage();
+    void addSelectionPage();
+    void connectEdits();
     void fillLayers(QComboBox* box, const QString& current);
     DrawingDoc* doc_ = nullptr;
     RunEdit run_;

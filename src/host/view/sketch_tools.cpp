@@ -133,32 +133,9 @@ bool SketchTools::press(QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m, 
     const QPointF p = toSketch(at, t);
     grab_ = {};
     switch (tool_) {
-    case Tool::Select: {
-        // The entity under the cursor first, then a relation's glyph beside it.
-        const Selected hit = [&] {
-            const Selected h = hitTest(*doc_, t, at);
-            if (h.type) return h;
-            for (const auto& g : glyphs(t))
-                if (g.rect.contains(at)) return Selected{selRelationType, g.serial, g.view};
-            return h;
-        }();
-        if (hit.type == 0) {
-            banding_ = true;
-            bandFrom_ = bandTo_ = at;
-            if (!(m & Qt::ControlModifier)) doc_->clearSelection();
-        } else {
-            doc_->select(hit, m & Qt::ControlModifier);
-            // A point or a line of the edited sketch, dragged, moves the mechanism: the one
-            // under a marker's or a dimension's text too (the click selected the text).
-            const bool text = hit.type == host::selNote || hit.type == host::selDimension;
-            const Selected g = text ? hitTest(*doc_, t, at, false) : hit;
-            const bool movable = g.type == host::selSketchPoint || g.type == host::selSketchSegment;
-            if (movable && g.view == doc_->editedView() && !(m & Qt::ControlModifier)) grab_ = g, grabAt_ = at;
-        }
-        emit changed();
-        view_->update();
+    case Tool::Select:
+        pressSelect(at, m, t);
         return true;
-    }
     case Tool::Point: {
         Editor e = editor();
         report(e, e.addPoint(p, snapAt(at, m, t)) != 0);
@@ -167,30 +144,9 @@ bool SketchTools::press(QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m, 
     case Tool::Line:
     case Tool::Construction:
     case Tool::Circle:
-    case Tool::Arc: {
-        clicks_.push_back(p);
-        snaps_.push_back(snapAt(at, m, t));
-        const size_t need = tool_ == Tool::Arc ? 3 : 2;
-        if (clicks_.size() == need) {
-            Editor e = editor();
-            bool ok = false;
-            if (tool_ == Tool::Circle) {
-                const QPointF c = snaps_[0].kind == Snap::None ? clicks_[0] : snaps_[0].at;
-                ok = e.addCircle(clicks_[0], snaps_[0], QLineF(c, clicks_[1]).length()) != 0;
-            } else if (tool_ == Tool::Arc) {
-                ok = e.addArc(clicks_[0], snaps_[0], clicks_[1], snaps_[1], clicks_[2], snaps_[2]) != 0;
-            } else {
-                ok = e.addLine(clicks_[0], snaps_[0], clicks_[1], snaps_[1], tool_ == Tool::Construction,
-                               !(m & Qt::ShiftModifier)) != 0;
-            }
-            clicks_.clear();
-            snaps_.clear();
-            report(e, ok);
-        }
-        emit status(prompt());
-        view_->update();
+    case Tool::Arc:
+        pressDrawing(at, p, m, t);
         return true;
-    }
     case Tool::Dimension: {
         const Selected hit = hitTest(*doc_, t, at);
         if (hit.type == host::selSketchPoint || hit.type == host::selSketchSegment) {
@@ -207,27 +163,88 @@ bool SketchTools::press(QPointF at, Qt::MouseButton b, Qt::KeyboardModifiers m, 
         return true;
     }
     case Tool::PointMarker:
-    case Tool::PartMarker: {
-        const Selected hit = hitTest(*doc_, t, at);
-        const bool wanted = tool_ == Tool::PointMarker ? hit.type == host::selSketchPoint : hit.type == host::selSketchSegment;
-        if (!wanted) {
-            emit status(tool_ == Tool::PointMarker ? "Cliquez sur un point." : "Cliquez sur une ligne, un cercle ou un arc.");
-            return true;
-        }
-        doc_->select(hit, false);
-        view_->update();
-        const bool point = tool_ == Tool::PointMarker;
-        const QPointF sheetAt = t.inverted().map(at);
-        askText(at, point ? "Nom du point" : "Nom de la pièce", [this, hit, point, sheetAt](const QString& text) {
-            Editor e = editor();
-            const bool ok = point ? e.addPointMarker(hit.serial, text) != 0
-                                  : e.addPartMarker(hit.serial, text, sheetAt + QPointF(2, 3)) != 0;
-            report(e, ok);
-        });
+    case Tool::PartMarker:
+        pressMarker(at, t);
         return true;
     }
-    }
     return false;
+}
+
+// A click of the selection tool: what is under the cursor selected (a band begun on
+// nothing), and a point or a line of the edited sketch grabbed for dragging.
+void SketchTools::pressSelect(QPointF at, Qt::KeyboardModifiers m, const QTransform& t)
+{
+    // The entity under the cursor first, then a relation's glyph beside it.
+    const Selected hit = [&] {
+        const Selected h = hitTest(*doc_, t, at);
+        if (h.type) return h;
+        for (const auto& g : glyphs(t))
+            if (g.rect.contains(at)) return Selected{selRelationType, g.serial, g.view};
+        return h;
+    }();
+    if (hit.type == 0) {
+        banding_ = true;
+        bandFrom_ = bandTo_ = at;
+        if (!(m & Qt::ControlModifier)) doc_->clearSelection();
+    } else {
+        doc_->select(hit, m & Qt::ControlModifier);
+        // A point or a line of the edited sketch, dragged, moves the mechanism: the one
+        // under a marker's or a dimension's text too (the click selected the text).
+        const bool text = hit.type == host::selNote || hit.type == host::selDimension;
+        const Selected g = text ? hitTest(*doc_, t, at, false) : hit;
+        const bool movable = g.type == host::selSketchPoint || g.type == host::selSketchSegment;
+        if (movable && g.view == doc_->editedView() && !(m & Qt::ControlModifier)) grab_ = g, grabAt_ = at;
+    }
+    emit changed();
+    view_->update();
+}
+
+// A click of a drawing tool at p (sketch coordinates): the entity is made once it has all
+// its clicks, two or three, each snapped where the cursor was.
+void SketchTools::pressDrawing(QPointF at, QPointF p, Qt::KeyboardModifiers m, const QTransform& t)
+{
+    clicks_.push_back(p);
+    snaps_.push_back(snapAt(at, m, t));
+    const size_t need = tool_ == Tool::Arc ? 3 : 2;
+    if (clicks_.size() == need) {
+        Editor e = editor();
+        bool ok = false;
+        if (tool_ == Tool::Circle) {
+            const QPointF c = snaps_[0].kind == Snap::None ? clicks_[0] : snaps_[0].at;
+            ok = e.addCircle(clicks_[0], snaps_[0], QLineF(c, clicks_[1]).length()) != 0;
+        } else if (tool_ == Tool::Arc) {
+            ok = e.addArc(clicks_[0], snaps_[0], clicks_[1], snaps_[1], clicks_[2], snaps_[2]) != 0;
+        } else {
+            ok = e.addLine(clicks_[0], snaps_[0], clicks_[1], snaps_[1], tool_ == Tool::Construction,
+                           !(m & Qt::ShiftModifier)) != 0;
+        }
+        clicks_.clear();
+        snaps_.clear();
+        report(e, ok);
+    }
+    emit status(prompt());
+    view_->update();
+}
+
+// A click of a marker tool: on a point or a part's line, the marker's name asked for there.
+void SketchTools::pressMarker(QPointF at, const QTransform& t)
+{
+    const Selected hit = hitTest(*doc_, t, at);
+    const bool wanted = tool_ == Tool::PointMarker ? hit.type == host::selSketchPoint : hit.type == host::selSketchSegment;
+    if (!wanted) {
+        emit status(tool_ == Tool::PointMarker ? "Cliquez sur un point." : "Cliquez sur une ligne, un cercle ou un arc.");
+        return;
+    }
+    doc_->select(hit, false);
+    view_->update();
+    const bool point = tool_ == Tool::PointMarker;
+    const QPointF sheetAt = t.inverted().map(at);
+    askText(at, point ? "Nom du point" : "Nom de la pièce", [this, hit, point, sheetAt](const QString& text) {
+        Editor e = editor();
+        const bool ok = point ? e.addPointMarker(hit.serial, text) != 0
+                              : e.addPartMarker(hit.serial, text, sheetAt + QPointF(2, 3)) != 0;
+        report(e, ok);
+    });
 }
 
 bool SketchTools::move(QPointF at, Qt::KeyboardModifiers m, const QTransform& t)

@@ -95,6 +95,9 @@ private:
     Snap snapAt(QPointF device, Qt::KeyboardModifiers m, const QTransform& t, const QStringList& ignore = {});
     void report(const Editor& e, bool ok);
     void clickSelect(QPointF at, Qt::KeyboardModifiers m, const QTransform& t);
+    void pressSelect(QPointF at, Qt::KeyboardModifiers m, const QTransform& t);
+    void pressDrawing(QPointF at, QPointF p, Qt::KeyboardModifiers m, const QTransform& t);
+    void pressMarker(QPointF at, const QTransform& t);
     void placeDimension(QPointF at, const QTransform& t);
     void askText(QPointF at, const QString& placeholder, std::function<void(const QString&)> done);
     void closeInline(bool abandon = false);

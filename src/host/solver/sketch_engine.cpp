@@ -132,14 +132,19 @@ std::string SketchEngine::signature() const
     return s;
 }
 
-bool SketchEngine::holds(const std::vector<Constraint>& cons, const std::vector<double>& x, double tolerance)
+bool SketchEngine::holds(const Constraint& c, const std::vector<double>& x, double tolerance)
 {
     double r[2];
-    for (const auto& c : cons) {
-        residuals(c, index(), x.data(), r);
-        for (int e = 0; e < c.equations(); ++e)
-            if (!(std::abs(r[e]) <= tolerance)) return false;
-    }
+    residuals(c, index(), x.data(), r);
+    for (int e = 0; e < c.equations(); ++e)
+        if (!(std::abs(r[e]) <= tolerance)) return false;
+    return true;
+}
+
+bool SketchEngine::holds(const std::vector<Constraint>& cons, const std::vector<double>& x, double tolerance)
+{
+    for (const auto& c : cons)
+        if (!holds(c, x, tolerance)) return false;
     return true;
 }
 
@@ -430,7 +435,8 @@ bool SketchEngine::solveAt(const Plan& p, std::vector<Constraint>& cons, std::ve
         if (holds(cons, x)) return true;
         if (!solveReference(p, cons, work)) return false;
     } else {
-        if (holds(cons, x, kExact)) return true;
+        // The target is what moved: where it does not hold, the others need no look.
+        if (holds(target, x, kExact) && holds(cons, x, kExact)) return true;
         const std::vector<Block>& blocks = p.blocks;
         if (p.assembliesAt != version_ || p.assemblies.size() != blocks.size()) {  // as it stands
             p.assemblies.resize(blocks.size());

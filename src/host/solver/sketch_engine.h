@@ -138,6 +138,7 @@ private:
     bool continues(const Plan& p, std::vector<Constraint>& cons, size_t upTo, const std::vector<double>& at,
                    double t, const std::vector<double>& from, double tFrom);
     bool holds(const std::vector<Constraint>& cons, const std::vector<double>& x, double tolerance = 1e-7);
+    bool holds(const Constraint& c, const std::vector<double>& x, double tolerance = 1e-7);
     bool solveReference(const Plan& p, std::vector<Constraint>& cons, std::vector<double>& work);
     std::string signature() const;
 

@@ -52,11 +52,11 @@ public:
     // enabled, and remembered in the drawing.
     void montreVariation();
     void majSiChangee();  // MajVariation; the results dropped when a value changed
-    void resultatsSansVariation();
-    // The whole variation set at once on the model (the command line's way, a test's): the
-    // results of another variation dropped, and shown as if typed.
+    void resultatsSansVariation();  // no driving dimension: the tabs lit by the drawing's own results
+    // The whole variation set at once on the model (a test's way, a benchmark's): the results
+    // of another variation dropped, and shown as if typed.
     void fixeVariation(const QString& ini, const QString& finOuIncrement, const QString& divisions,
-                       modele::Saisie saisie);  // no driving dimension: the tabs lit by the drawing's own results
+                       modele::Saisie saisie);
     void valideBoite(QLineEdit* boite);
     // The driving speed typed: kept in the state and the drawing's properties, or the box
     // emptied with the reason when it is not a speed of the driving dimension's kind.
@@ -93,7 +93,6 @@ public:
     // slider show where it stands, one of the table's positions or none.
     void suitDessin();
     void montreReel(double valeurFeuille);  // a scaled length's real size beside it
-    double GetCote(int k) const;
 
     // Player.
     // A step of a play: drive, slider, notes, frame; `montre`: the position shown in the
@@ -119,6 +118,8 @@ protected:
 
 private:
     void litBoites();  // the variation's boxes and input mode into the model
+    // The results file and the results in memory dropped: they were another variation's.
+    void oublieResultats();
     void joue(bool avant);
     void finNormale();
     void finArret();

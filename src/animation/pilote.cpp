@@ -16,8 +16,6 @@
 
 namespace animation {
 
-double Animation::GetCote(int k) const { return m_.variation.systeme(k); }
-
 void Animation::montreTextes(int k)
 {
     if (k < 0) {  // the drawing stands at none of the table's positions: its own value

@@ -46,6 +46,9 @@ void montre(const modele::Champ& c, QLineEdit* boite)
     boite->setToolTip(c.infobulle);
 }
 
+// The values whose change makes the results another variation's.
+auto valeurs(const app::Etat& e) { return std::tuple(e.ValeurIni, e.ValeurFin, e.Increment, e.NbPos); }
+
 } // namespace
 
 void Animation::litBoites()
@@ -122,13 +125,18 @@ void Animation::resultatsSansVariation()
 void Animation::majSiChangee()
 {
     // The results file and the results in memory go only when a value really changed.
-    const auto avant = std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos);
+    const auto avant = valeurs(e_);
     MajVariation();
-    if (avant == std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos)) return;
+    if (avant == valeurs(e_)) return;
+    oublieResultats();
+    MajVariation();
+}
+
+void Animation::oublieResultats()
+{
     DelFitempo();
     e_.ResultatsEnMemoire = false;
     m_.entrainement.placeA(-1);  // the drawing stands at none of the new table's positions
-    MajVariation();
 }
 
 void Animation::fixeVariation(const QString& ini, const QString& finOuIncrement, const QString& divisions,
@@ -139,13 +147,9 @@ void Animation::fixeVariation(const QString& ini, const QString& finOuIncrement,
     f_.Option5->setChecked(!increment);
     if (increment) modeIncrement();
     else f_.modeValeurFinale();
-    const auto avant = std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos);
+    const auto avant = valeurs(e_);
     m_.variation.fixe(ini, finOuIncrement, divisions, saisie);
-    if (avant != std::tuple(e_.ValeurIni, e_.ValeurFin, e_.Increment, e_.NbPos)) {
-        DelFitempo();
-        e_.ResultatsEnMemoire = false;
-        m_.entrainement.placeA(-1);
-    }
+    if (avant != valeurs(e_)) oublieResultats();
     montreVariation();
 }
 

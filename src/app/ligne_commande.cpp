@@ -185,9 +185,9 @@ struct Session {
     int choisit(const QString& nom, const QString& absente)
     {
         if (modele.choisit(nom)) return 0;
+        if (!absente.isEmpty()) return erreur(absente, 1);
         QStringList noms;
         for (const FicheCote& f : etat.CotesParam) noms << f.nom;
-        if (!absente.isEmpty()) return erreur(absente, 1);
         return erreur("La cote « " + nom + " » n'est pas une cote paramètre du dessin" +
                           (noms.isEmpty() ? QString(", qui n'en a aucune.") : " (cotes paramètres : " + noms.join(", ") + ")."),
                       1);

@@ -118,6 +118,7 @@ int main(int argc, char** argv)
     fenetreHote.setOutputs({[&] { programme.sortie().imprime(); }, [&] { programme.sortie().exporte(); },
                             [&] { programme.sortie().planche(); }});
     outils.lisCheminProduit = [&reglages] { return settings::cheminProduit(reglages); };
+    outils.fenetreDessin = &fenetreHote;
     // The drawing stays as it is while the program plays, runs or records it.
     fenetreHote.setEditingLock([&] {
         return programme.animation().enLecture() || programme.calcul().enCours() || etat.EnregEnCours;

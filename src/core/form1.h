@@ -171,6 +171,9 @@ public:
     // wherever the frames or the sequence copies go, so that a change is seen.
     std::function<QString()> lisCheminProduit;
     void relitCheminProduit();
+    // The drawing window, stood beside even when no drawing is open in it (the program
+    // started without one); unset, the drawing's own window is looked for.
+    QPointer<QWidget> fenetreDessin;
     // Asked when the window closes, once a play has stopped: false keeps the program
     // (the user cancelled a question about an unsaved drawing).
     std::function<bool()> avantFermeture;

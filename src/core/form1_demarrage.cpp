@@ -189,6 +189,7 @@ void Form1::Rafraichit()
         modeValeurFinale();
     } else {
         // Refused: nothing can be varied or run; the tabs stay locked.
+        PlaceFenetre(this);  // beside the drawing window all the same, off its menu
         LanceCalculs->setEnabled(false);
         variationIncomplete();
         activeVariation(false);

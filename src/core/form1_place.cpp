@@ -62,10 +62,9 @@ private:
 
 void Form1::PlaceFenetre(QWidget* fenetre)
 {
-    if (!e_.swDessin) return;
-    QWidget* arbre = e_.swDessin->GetFeatureMgrViewHWnd();
-    if (!arbre) return;
-    QWidget* dessin = arbre->window();
+    QWidget* arbre = e_.swDessin ? e_.swDessin->GetFeatureMgrViewHWnd() : nullptr;
+    QWidget* dessin = arbre ? arbre->window() : fenetreDessin.data();
+    if (!dessin) return;
     if (fenetre == this && dessinSuivi_ != dessin) {
         if (!suitDessin_) suitDessin_ = new SuitDessin(*this, [this] { PlaceFenetre(this); });
         if (dessinSuivi_) dessinSuivi_->removeEventFilter(suitDessin_);
@@ -91,7 +90,10 @@ void Form1::PlaceFenetre(QWidget* fenetre)
     } else {
         // No room beside: over the graphics area's right-hand side, below the menu and the
         // tool bar, leaving the tree pane on the left free.
-        const QPoint haut = arbre->mapToGlobal(QPoint(0, 0));
+        QWidget* dessous = arbre;  // what stands below the menu and the tool bars
+        if (auto* principale = qobject_cast<QMainWindow*>(dessin); !dessous && principale)
+            dessous = principale->centralWidget();
+        const QPoint haut = (dessous ? dessous : dessin)->mapToGlobal(QPoint(0, 0));
         coin = QPoint(cadre.right() - taille.width(), std::max(haut.y(), menu.bottom() + 1));
     }
     coin = surEcran(QRect(coin, taille), ecranDe(QRect(coin, taille)));
